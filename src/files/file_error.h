@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace tonevault {
+
+// An I/O failure: which file, and the system's reason. Commands let it pass
+// to the application's error handler, which shows what() to the user.
+class FileError : public std::runtime_error {
+  public:
+    FileError(const std::filesystem::path& path, const std::string& reason);
+
+    const std::filesystem::path& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
+
+  private:
+    std::filesystem::path path_;
+    std::string reason_;
+};
+
+} // namespace tonevault

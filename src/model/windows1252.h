@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tonevault {
+
+// Patch texts are stored as single bytes of the Windows western code page;
+// the windows and the command line speak UTF-8. These convert at that
+// boundary. A character the code page lacks becomes "?".
+std::string utf8FromCp1252(std::string_view bytes);
+std::string cp1252FromUtf8(std::string_view utf8);
+
+} // namespace tonevault
