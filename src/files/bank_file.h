@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/bank.h"
+
+#include <filesystem>
+
+namespace tonevault {
+
+inline constexpr std::uintmax_t BankFileSize = SlotCount * PatchRecordSize; // 73920
+
+// Reads 40 records into slots 1..40, byte for byte. The bank changes only
+// when all 73920 bytes were read; a shorter file throws FileError("Read
+// beyond end of file") and leaves every slot as it was. Bytes after the 40th
+// record are ignored. Throws FileError on any I/O failure or when the path is
+// not a regular file.
+void LoadBankFile(const std::filesystem::path& path, Bank& bank);
+
+// Writes slots 1..40 as the bank file's 73920 bytes (fill bytes and string
+// bytes past each length included), through a temporary file that replaces
+// the target only when complete. Throws FileError; a failed save leaves the
+// old file intact.
+void SaveBankFile(const std::filesystem::path& path, const Bank& bank);
+
+} // namespace tonevault

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "line_end_repair.h"
+#include "model/bank.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tonevault {
+
+struct ReadFailure {
+    Field field;
+    std::string cell; // the cell text the reader rejected, as trimmed
+};
+
+// What reading one patch text file found.
+struct LoadReport {
+    unsigned failures = 0;
+    unsigned repairs = 0;
+    std::vector<ReadFailure> failed; // in reading order
+
+    bool empty() const { return failures == 0 && repairs == 0; }
+    // "Failed on F entries." and/or "Fixed Kt-8/9 file on R locations.",
+    // joined by a line feed; empty when there is nothing to report.
+    std::string text() const;
+};
+
+// Builds `out` from the text of a patch text file (already repaired): starts
+// from the cleared values, finds the table and the labelled lines, validates
+// every value and wraps the notes at 61 columns. Sets failures and failed;
+// fill bytes of `out` are not touched.
+LoadReport parsePatchText(std::string_view bytes, PatchRecord& out);
+
+// Repairs (in place or in memory), reads and parses a file into `out`.
+// Throws FileError when the file cannot be read.
+LoadReport readPatchTextFile(const std::filesystem::path& path, PatchRecord& out,
+                             RepairMode mode = RepairMode::InPlace);
+
+// Shows the load report to the user; the editor uses a message box.
+using ReportSink = std::function<void(const LoadReport&)>;
+
+// The editor's Open: repairs the file in place, reads it into SpareRecord,
+// hands a non-empty report to `report` when ShowLoadInfo is set, then copies
+// SpareRecord into slot CurrentPatch. On a FileError nothing has changed.
+LoadReport ReadPatchText(const std::filesystem::path& path, Session& session,
+                         const ReportSink& report);
+
+} // namespace tonevault
