@@ -18,11 +18,13 @@ namespace {
 // window squeezes the picture to 28 pixels height.
 constexpr double DigitWidth = 12.0;
 constexpr double DigitHeight = 23.0;
+// A whole-pixel thickness keeps the long edges of the horizontal segments on
+// pixel boundaries, so only the slanted and bevelled edges are softened.
 constexpr double Stroke = 3.0;  // segment thickness
 constexpr double Spacing = 3.0; // between two digit cells
 constexpr double TipGap = 0.6;  // each segment end stops short of the corner by this much
 constexpr double Slant = 0.15;  // horizontal shift per pixel of height: about 8.5 degrees
-constexpr double Top = 5.0;
+constexpr double Top = (PatchNumberPictureHeight - DigitHeight) / 2;
 
 constexpr double SlantShift = DigitHeight * Slant;
 constexpr double TotalWidth = 3 * DigitWidth + 2 * Spacing + SlantShift;
