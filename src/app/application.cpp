@@ -1,0 +1,46 @@
+#include "application.h"
+
+#include "ui/main/user_dialogs.h"
+
+#include <exception>
+
+namespace tonevault {
+
+Application::Application(int& argc, char** argv, UserDialogs& dialogs)
+    : QApplication(argc, argv), dialogs_(dialogs) {
+    setApplicationName(QStringLiteral("Tonevault"));
+    setApplicationDisplayName(QStringLiteral("Tonevault"));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showException();
+        return false;
+    }
+}
+
+bool Application::runStep(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (...) {
+        showException();
+        return false;
+    }
+}
+
+void Application::showException() {
+    QString text;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        text = QStringLiteral("Unknown error");
+    }
+    dialogs_.showError(activeWindow(), text);
+}
+
+} // namespace tonevault

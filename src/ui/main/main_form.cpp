@@ -1,0 +1,417 @@
+#include "main_form.h"
+
+#include "model/parameter_table.h"
+#include "patch_number_pictures.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPolygon>
+#include <QToolButton>
+
+namespace tonevault {
+
+namespace {
+
+QFont arial(int pixels, bool bold, bool italic) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+// The small black triangles of the arrow buttons and the File button.
+QIcon triangle(Qt::ArrowType direction, int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    const int s = size - 1;
+    const int h = size / 2;
+    QPolygon poly;
+    switch (direction) {
+    case Qt::UpArrow:
+        poly << QPoint(0, s - h / 2) << QPoint(s, s - h / 2) << QPoint(h, h / 2 - 1);
+        break;
+    case Qt::DownArrow:
+        poly << QPoint(0, h / 2) << QPoint(s, h / 2) << QPoint(h, s - h / 2 + 1);
+        break;
+    case Qt::LeftArrow:
+        poly << QPoint(s - h / 2, 0) << QPoint(s - h / 2, s) << QPoint(h / 2 - 1, h);
+        break;
+    default:
+        poly << QPoint(h / 2, 0) << QPoint(h / 2, s) << QPoint(s - h / 2 + 1, h);
+        break;
+    }
+    p.drawPolygon(poly);
+    return QIcon(pm);
+}
+
+QString menuText(const char* caption, const char* shortcut = nullptr) {
+    // The shortcut is only shown: the keys themselves go through the window's
+    // key handler, once per press.
+    QString text = QString::fromLatin1(caption);
+    if (shortcut)
+        text += QLatin1Char('\t') + QString::fromLatin1(shortcut);
+    return text;
+}
+
+} // namespace
+
+TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      session_(session), dialogs_(dialogs), hooks_(std::move(hooks)),
+      OpenDialog1{FileDialogState::Kind::Open, QStringLiteral("Open Patch/Bank"), {}, {}, 1},
+      SaveDialog1{FileDialogState::Kind::Save, QStringLiteral("Save Patch/Bank"), {}, {}, 1} {
+    const QStringList filters{QStringLiteral("KT-9 Bank (*.ktb)"),
+                              QStringLiteral("KT-9 Patch (*.kt8 *.kt9)")};
+    OpenDialog1.filters = filters;
+    SaveDialog1.filters = filters;
+
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Tonevault"));
+    setFixedSize(334, 170);
+    move(409, 147);
+    setFont(arial(11, false, false));
+    // The window keeps the keyboard focus itself so that keys reach its key
+    // handler; nothing on it takes the focus away.
+    setFocusPolicy(Qt::StrongFocus);
+
+    buildTopStrip();
+    buildLabels();
+    buildValueBoxes();
+    buildFileMenu();
+    FormCreate();
+}
+
+void TMainForm::buildTopStrip() {
+    auto* bevel1 = new QFrame(this);
+    bevel1->setObjectName(QStringLiteral("Bevel1"));
+    bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bevel1->setGeometry(0, 0, 334, 45);
+
+    auto* bevel2 = new QFrame(this);
+    bevel2->setObjectName(QStringLiteral("Bevel2"));
+    bevel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bevel2->setGeometry(4, 8, 51, 30);
+    bevel2->setToolTip(QStringLiteral("Patch"));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(5, 9, 49, 28);
+    Image1->setScaledContents(true);
+    Image1->setAccessibleName(QStringLiteral("Patch"));
+
+    const QFont captionFont = arial(12, true, true);
+    auto button = [&](QToolButton*& b, const char* name, QRect geometry, const char* caption,
+                      const char* hint, const char* accessibleName) {
+        b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(geometry);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(false);
+        if (caption) {
+            b->setText(QString::fromLatin1(caption));
+            b->setFont(captionFont);
+        }
+        if (hint)
+            b->setToolTip(QString::fromLatin1(hint));
+        b->setAccessibleName(QString::fromLatin1(accessibleName ? accessibleName : caption));
+    };
+    auto glyph = [](QToolButton* b, Qt::ArrowType direction) {
+        b->setIcon(triangle(direction, 9));
+        b->setIconSize(QSize(9, 9));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    };
+
+    button(StoreButton, "StoreButton", {59, 6, 33, 33}, "Store", "Store this patch", nullptr);
+    button(ValueUpButton, "ValueUpButton", {92, 6, 25, 17}, nullptr, "Value Up", "Value Up");
+    glyph(ValueUpButton, Qt::UpArrow);
+    button(ValueDownButton, "ValueDownButton", {92, 22, 25, 17}, nullptr, "Value Down",
+           "Value Down");
+    glyph(ValueDownButton, Qt::DownArrow);
+    button(EditButton, "EditButton", {117, 6, 33, 33}, "Edit", "Edit this patch", nullptr);
+    button(ParamLeftButton, "ParamLeftButton", {154, 6, 17, 33}, nullptr, "Parameter select",
+           "Parameter Left");
+    glyph(ParamLeftButton, Qt::LeftArrow);
+    button(ParamUpButton, "ParamUpButton", {171, 6, 25, 17}, nullptr, "Parameter select",
+           "Parameter Up");
+    glyph(ParamUpButton, Qt::UpArrow);
+    button(ParamDownButton, "ParamDownButton", {171, 22, 25, 17}, nullptr, "Parameter select",
+           "Parameter Down");
+    glyph(ParamDownButton, Qt::DownArrow);
+    button(ParamRightButton, "ParamRightButton", {196, 6, 17, 33}, nullptr, "Parameter select",
+           "Parameter Right");
+    glyph(ParamRightButton, Qt::RightArrow);
+    button(FileButton, "FileButton", {216, 6, 41, 33}, "File", nullptr, nullptr);
+    FileButton->setIcon(triangle(Qt::DownArrow, 7));
+    FileButton->setIconSize(QSize(7, 7));
+    FileButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FileButton->setLayoutDirection(Qt::RightToLeft); // the triangle right of the caption
+    button(EQButton, "EQButton", {260, 6, 33, 33}, "EQ", "View EQ", nullptr);
+    button(InfoButton, "InfoButton", {296, 6, 33, 33}, "Info", "Additional info", nullptr);
+
+    connect(ValueUpButton, &QToolButton::clicked, this, &TMainForm::ValueUpButtonClick);
+    connect(ValueDownButton, &QToolButton::clicked, this, &TMainForm::ValueDownButtonClick);
+    connect(FileButton, &QToolButton::clicked, this, &TMainForm::FileButtonClick);
+    connect(EQButton, &QToolButton::clicked, this, &TMainForm::EQButtonClick);
+    connect(InfoButton, &QToolButton::clicked, this, &TMainForm::InfoButtonClick);
+}
+
+void TMainForm::buildLabels() {
+    const QFont labelFont = arial(11, true, false);
+    auto label = [&](int number, const QString& text, int left, int top) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QStringLiteral("Label%1").arg(number));
+        l->setFont(labelFont);
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        l->move(left, top);
+        l->resize(l->sizeHint().width(), 14);
+        return l;
+    };
+    for (int c = 0; c < ColumnCount; ++c)
+        label(c + 1, QString::fromLatin1(ColumnLabels[c].data(), ColumnLabels[c].size()),
+              6 + 36 * c, 46);
+    label(10, QStringLiteral("CC"), 6, 98);
+    label(11, QStringLiteral("Vol."), 78, 134);
+}
+
+void TMainForm::buildValueBoxes() {
+    // An empty context menu: a right click on a box opens nothing.
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+
+    const QFont boxFont = arial(12, true, true);
+    for (std::size_t i = 0; i < Parameters.size(); ++i) {
+        const Parameter& p = Parameters[i];
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(p.box));
+        box->setGeometry(6 + 36 * (p.column - 1), 58 + 18 * (p.row - 1), 33, 17);
+        box->setReadOnly(true);
+        box->setFont(boxFont);
+        box->setFrame(true);
+        box->setTextMargins(0, 0, 0, 0);
+        box->setCursor(Qt::ArrowCursor);
+        // A click may enter the box, but Edit2Click hands the focus straight
+        // back to the window; Tab never lands here.
+        box->setFocusPolicy(Qt::ClickFocus);
+        box->setToolTip(QString::fromLatin1(p.hint));
+        const auto& column = ColumnLabels[p.column - 1];
+        box->setAccessibleName(QString::fromLatin1(column.data(), column.size()) +
+                               QLatin1Char(' ') + QString::fromLatin1(p.hint));
+        box->setContextMenuPolicy(Qt::PreventContextMenu);
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+        box->setPalette(pal);
+        box->installEventFilter(this);
+        boxes_[i] = box;
+    }
+    auto* label10 = findChild<QLabel*>(QStringLiteral("Label10"));
+    if (label10)
+        label10->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void TMainForm::buildFileMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [](QMenu* menu, const char* name, const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto separator = [](QMenu* menu, const char* name) {
+        menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+
+    connect(item(PopupMenu1, "LoadBank_Patch", menuText("Open...", "Ctrl+O")), &QAction::triggered,
+            this, &TMainForm::LoadBank_PatchClick);
+    connect(item(PopupMenu1, "SaveBank_Patch", menuText("Save...", "Ctrl+S")), &QAction::triggered,
+            this, &TMainForm::SaveBank_PatchClick);
+    QMenu* clear = PopupMenu1->addMenu(QStringLiteral("Clear"));
+    clear->setObjectName(QStringLiteral("Clear1Menu"));
+    clear->menuAction()->setObjectName(QStringLiteral("Clear1"));
+    item(clear, "Patch1", menuText("Patch..."));
+    item(clear, "Bank1", menuText("Bank..."));
+    item(PopupMenu1, "CopyPatch1", menuText("Copy...", "Ctrl+C"));
+    separator(PopupMenu1, "N2");
+    QMenu* options = PopupMenu1->addMenu(QStringLiteral("Options"));
+    options->setObjectName(QStringLiteral("OptionsMenu"));
+    options->menuAction()->setObjectName(QStringLiteral("Options"));
+    item(options, "RegisterFiletypes1", menuText("Register Filetypes"));
+    item(options, "UnregisterFiletypes1", menuText("Unregister Filetypes"));
+    separator(options, "N3");
+    Showpatchloadinginfo1 = item(options, "Showpatchloadinginfo1", menuText("Show Patch Info"));
+    Showpatchloadinginfo1->setCheckable(true);
+    connect(Showpatchloadinginfo1, &QAction::triggered, this,
+            [this](bool ticked) { session_.ShowLoadInfo = ticked; });
+    item(PopupMenu1, "About1", menuText("About..."));
+    separator(PopupMenu1, "N1");
+    connect(item(PopupMenu1, "Exit1", menuText("Exit", "Alt+F4")), &QAction::triggered, this,
+            &TMainForm::Exit1Click);
+}
+
+void TMainForm::FormCreate() {
+    session_.CurrentPatch = 1;
+    session_.EditMode = false;
+    session_.EqShown = false;
+    session_.InfoShown = false;
+    session_.ShowLoadInfo = true;
+    session_.SelColumn = 1;
+    session_.SelRow = 1;
+    session_.bank.clearAll();
+
+    ImageList1 = makePatchNumberPictures();
+    showPatchNumber();
+
+    // A failing start-up step is shown like any failed command, and the
+    // window is still created.
+    auto step = [this](const std::function<void()>& hook) {
+        if (!hook)
+            return;
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            dialogs_.showError(nullptr, QString::fromLocal8Bit(e.what()));
+        }
+    };
+    step(hooks_.readSettings);
+    Showpatchloadinginfo1->setChecked(session_.ShowLoadInfo);
+    step(hooks_.handleStartupArgument);
+}
+
+void TMainForm::showPatchNumber() {
+    const int index = session_.CurrentPatch - 1;
+    if (index >= 0 && index < ImageList1.size())
+        Image1->setPixmap(ImageList1.at(index));
+}
+
+QLineEdit* TMainForm::valueBox(int column, int row) const {
+    const Parameter* p = parameterAt(column, row);
+    return p ? boxes_[static_cast<std::size_t>(p - Parameters.data())] : nullptr;
+}
+
+void TMainForm::RefreshPanel() {
+    const PatchRecord& rec = session_.current();
+    for (std::size_t i = 0; i < Parameters.size(); ++i) {
+        const Parameter& p = Parameters[i];
+        boxes_[i]->setText(QString::fromStdString(panelText(p, rec)));
+        boxes_[i]->setCursorPosition(0);
+        // A value the modulation type has no use for stays visible, greyed.
+        if (p.onlyBelowModType != 0)
+            boxes_[i]->setEnabled(exists(p, rec));
+    }
+    if (session_.InfoShown && hooks_.fillInfo)
+        hooks_.fillInfo(rec);
+    if (session_.EqShown && (!session_.EditMode || session_.SelColumn == 4) && hooks_.repaintEq)
+        hooks_.repaintEq();
+}
+
+void TMainForm::ValueUpButtonClick() {
+    if (session_.EditMode)
+        return; // value stepping arrives with the edit mode
+    if (session_.CurrentPatch >= SlotCount)
+        return;
+    ++session_.CurrentPatch;
+    showPatchNumber();
+    RefreshPanel();
+}
+
+void TMainForm::ValueDownButtonClick() {
+    if (session_.EditMode)
+        return;
+    if (session_.CurrentPatch <= 1)
+        return;
+    --session_.CurrentPatch;
+    showPatchNumber();
+    RefreshPanel();
+}
+
+void TMainForm::InfoButtonClick() {
+    // The flag decides, not the window's visibility.
+    if (session_.InfoShown) {
+        session_.InfoShown = false;
+    } else {
+        session_.InfoShown = true;
+        RefreshPanel();
+    }
+}
+
+void TMainForm::EQButtonClick() {
+    if (session_.EqShown) {
+        session_.EqShown = false;
+    } else {
+        session_.EqShown = true;
+        RefreshPanel();
+    }
+}
+
+void TMainForm::FileButtonClick() {
+    const QRect outer = frameGeometry();
+    PopupMenu1->popup(QPoint(outer.left() + 218, outer.top() + 60));
+}
+
+void TMainForm::Exit1Click() {
+    if (session_.EditMode)
+        return;
+    close();
+}
+
+void TMainForm::LoadBank_PatchClick() {}
+
+void TMainForm::SaveBank_PatchClick() {}
+
+void TMainForm::Edit2Click() {
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        RefreshPanel();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (hooks_.storeSettings)
+        hooks_.storeSettings();
+    event->accept();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    FormKeyDown(event->key(), event->modifiers());
+}
+
+void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool exactlyCtrl = held == Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_O:
+        if (exactlyCtrl)
+            LoadBank_PatchClick();
+        break;
+    case Qt::Key_S:
+        if (exactlyCtrl)
+            SaveBank_PatchClick();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && qobject_cast<QLineEdit*>(watched))
+        Edit2Click();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tonevault

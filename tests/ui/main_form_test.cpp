@@ -1,0 +1,337 @@
+#include "fake_dialogs.h"
+#include "model/parameter_table.h"
+#include "ui/main/main_form.h"
+#include "ui/main/patch_number_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tonevault;
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form = std::make_unique<TMainForm>(session, dialogs, hooks);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+
+    QLineEdit* box(const char* name) const { return form->findChild<QLineEdit*>(name); }
+    QToolButton* button(const char* name) const { return form->findChild<QToolButton*>(name); }
+    QImage picture() const { return form->findChild<QLabel*>("Image1")->pixmap().toImage(); }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    Session session;
+    FakeDialogs dialogs;
+    MainFormHooks hooks;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+TEST_F(MainFormTest, ShowsTheClearedPatchAfterStartUp) {
+    const std::pair<const char*, const char*> expected[] = {
+        {"Edit2", "OFF"},  {"Edit3", "LO"},    {"Edit5", "OFF"},  {"Edit6", "0"},
+        {"Edit7", "0"},    {"Edit8", "OFF"},   {"Edit9", "Odr"},  {"Edit10", "00.6"},
+        {"Edit11", "0"},   {"Edit12", "0"},    {"Edit14", "OFF"}, {"Edit15", "LO"},
+        {"Edit16", "0"},   {"Edit17", "0.00"}, {"Edit19", "100"}, {"Edit20", "0.02"},
+        {"Edit21", "0"},   {"Edit22", "0.02"}, {"Edit23", "0"},   {"Edit24", "0.13"},
+        {"Edit25", "0"},   {"Edit26", "OFF"},  {"Edit27", "1"},   {"Edit32", "OFF"},
+        {"Edit33", "1"},   {"Edit34", "127"},  {"Edit38", "OFF"}, {"Edit39", "CHO"},
+        {"Edit40", "0"},   {"Edit41", "0"},    {"Edit42", "0"},   {"Edit43", "0"},
+        {"Edit44", "OFF"}, {"Edit45", "1"},    {"Edit46", "0"},   {"Edit47", "0"},
+        {"Edit48", "0"},   {"Edit49", "0"},    {"Edit50", "OFF"}, {"Edit51", "CLU"},
+        {"Edit52", "0"},   {"Edit53", "0.02"}, {"Edit54", "0"},   {"Edit55", "1"},
+    };
+    ASSERT_EQ(std::size(expected), 44u);
+    for (auto [name, text] : expected) {
+        ASSERT_NE(box(name), nullptr) << name;
+        EXPECT_EQ(box(name)->text(), text) << name;
+        EXPECT_TRUE(box(name)->isReadOnly()) << name;
+    }
+    EXPECT_TRUE(box("Edit43")->isEnabled());
+    EXPECT_EQ(picture(), makePatchNumberPictures().at(0).toImage()) << "U01";
+    EXPECT_EQ(session.CurrentPatch, 1);
+    EXPECT_TRUE(session.ShowLoadInfo);
+    EXPECT_FALSE(session.InfoShown);
+    EXPECT_FALSE(session.EqShown);
+}
+
+TEST_F(MainFormTest, WindowAndTopStripAreLaidOutLikeThePanel) {
+    EXPECT_EQ(form->windowTitle(), "Tonevault");
+    EXPECT_EQ(form->size(), QSize(334, 170));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window cannot be resized";
+
+    struct Control {
+        const char* name;
+        QRect geometry;
+        const char* caption;
+        const char* hint;
+        const char* accessible;
+    } controls[] = {
+        {"StoreButton", {59, 6, 33, 33}, "Store", "Store this patch", "Store"},
+        {"ValueUpButton", {92, 6, 25, 17}, "", "Value Up", "Value Up"},
+        {"ValueDownButton", {92, 22, 25, 17}, "", "Value Down", "Value Down"},
+        {"EditButton", {117, 6, 33, 33}, "Edit", "Edit this patch", "Edit"},
+        {"ParamLeftButton", {154, 6, 17, 33}, "", "Parameter select", "Parameter Left"},
+        {"ParamUpButton", {171, 6, 25, 17}, "", "Parameter select", "Parameter Up"},
+        {"ParamDownButton", {171, 22, 25, 17}, "", "Parameter select", "Parameter Down"},
+        {"ParamRightButton", {196, 6, 17, 33}, "", "Parameter select", "Parameter Right"},
+        {"FileButton", {216, 6, 41, 33}, "File", "", "File"},
+        {"EQButton", {260, 6, 33, 33}, "EQ", "View EQ", "EQ"},
+        {"InfoButton", {296, 6, 33, 33}, "Info", "Additional info", "Info"},
+    };
+    for (const Control& c : controls) {
+        QToolButton* b = button(c.name);
+        ASSERT_NE(b, nullptr) << c.name;
+        EXPECT_EQ(b->geometry(), c.geometry) << c.name;
+        EXPECT_EQ(b->text(), c.caption) << c.name;
+        EXPECT_EQ(b->toolTip(), c.hint) << c.name;
+        EXPECT_EQ(b->accessibleName(), c.accessible) << c.name;
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << c.name;
+        if (*c.caption) {
+            EXPECT_TRUE(b->font().bold() && b->font().italic()) << c.name;
+            EXPECT_EQ(b->font().pixelSize(), 12) << c.name;
+        }
+    }
+    EXPECT_EQ(form->findChild<QWidget*>("Image1")->geometry(), QRect(5, 9, 49, 28));
+    EXPECT_EQ(form->findChild<QWidget*>("Bevel1")->geometry(), QRect(0, 0, 334, 45));
+    EXPECT_EQ(form->findChild<QWidget*>("Bevel2")->toolTip(), "Patch");
+
+    const std::tuple<const char*, const char*, QPoint> labels[] = {
+        {"Label1", "Comp.", {6, 46}},    {"Label2", "Dist", {42, 46}},
+        {"Label3", "Silen.", {78, 46}},  {"Label4", "EQ", {114, 46}},
+        {"Label5", "Speak.", {150, 46}}, {"Label6", "Wah", {186, 46}},
+        {"Label7", "M/P", {222, 46}},    {"Label8", "Delay", {258, 46}},
+        {"Label9", "Rev.", {294, 46}},   {"Label10", "CC", {6, 98}},
+        {"Label11", "Vol.", {78, 134}},
+    };
+    for (auto [name, text, pos] : labels) {
+        auto* l = form->findChild<QLabel*>(name);
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_EQ(l->text(), text) << name;
+        EXPECT_EQ(l->pos(), pos) << name;
+        EXPECT_TRUE(l->font().bold()) << name;
+    }
+}
+
+TEST_F(MainFormTest, ValueBoxesSitOnTheGridAndNameThemselves) {
+    EXPECT_EQ(box("Edit2")->geometry(), QRect(6, 58, 33, 17));
+    EXPECT_EQ(box("Edit55")->geometry(), QRect(294, 148, 33, 17));
+    EXPECT_EQ(box("Edit19")->geometry(), QRect(78, 148, 33, 17));
+    const std::pair<const char*, const char*> names[] = {
+        {"Edit2", "Comp. On/Off"},       {"Edit11", "Dist On Level"},
+        {"Edit21", "EQ Gain 1"},         {"Edit24", "EQ Freq 3 (Q=2.0) kHz"},
+        {"Edit43", "M/P Value 3 (CC6)"}, {"Edit55", "Rev. Decay Time"},
+    };
+    for (auto [name, accessible] : names) {
+        EXPECT_EQ(box(name)->accessibleName(), accessible);
+        EXPECT_EQ(box(name)->toolTip(), QString(accessible).section(' ', 1)) << name;
+    }
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box("Edit19"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Value), "100");
+    const QFont f = box("Edit10")->font();
+    EXPECT_TRUE(f.bold() && f.italic());
+    EXPECT_EQ(f.pixelSize(), 12);
+    EXPECT_EQ(box("Edit10")->palette().color(QPalette::Base),
+              form->palette().color(QPalette::Button));
+}
+
+TEST_F(MainFormTest, BrowsesTheFortySlots) {
+    const auto pictures = makePatchNumberPictures();
+    session.bank[2].CompOn = 1;
+    click("ValueUpButton");
+    EXPECT_EQ(session.CurrentPatch, 2);
+    EXPECT_EQ(box("Edit2")->text(), "On");
+    EXPECT_EQ(picture(), pictures.at(1).toImage());
+
+    session.CurrentPatch = 39;
+    session.bank[40].Volume = 40;
+    click("ValueUpButton");
+    EXPECT_EQ(session.CurrentPatch, 40);
+    EXPECT_EQ(box("Edit19")->text(), "40");
+    EXPECT_EQ(picture(), pictures.at(39).toImage()) << "U94";
+
+    // At the ends nothing changes and nothing is redrawn.
+    box("Edit19")->setText("marker");
+    click("ValueUpButton");
+    EXPECT_EQ(session.CurrentPatch, 40);
+    EXPECT_EQ(box("Edit19")->text(), "marker");
+
+    click("ValueDownButton");
+    EXPECT_EQ(session.CurrentPatch, 39);
+    EXPECT_EQ(picture(), pictures.at(38).toImage());
+
+    session.CurrentPatch = 1;
+    box("Edit19")->setText("marker");
+    click("ValueDownButton");
+    EXPECT_EQ(session.CurrentPatch, 1);
+    EXPECT_EQ(box("Edit19")->text(), "marker");
+}
+
+TEST_F(MainFormTest, ThirdModulationValueIsGreyedForTypesWithoutIt) {
+    session.bank[1].ModValue3 = 55;
+    session.bank[1].ModType = 2;
+    form->RefreshPanel();
+    EXPECT_TRUE(box("Edit43")->isEnabled());
+    session.bank[1].ModType = 3;
+    form->RefreshPanel();
+    EXPECT_FALSE(box("Edit43")->isEnabled());
+    EXPECT_EQ(box("Edit43")->text(), "55");
+    EXPECT_EQ(box("Edit39")->text(), "trE");
+}
+
+TEST_F(MainFormTest, OutOfRangeValuesFromABankFileShowAsNumbers) {
+    PatchRecord& r = session.bank[1];
+    r.CompOn = 2;
+    r.DistType = 2;
+    r.SilThreshold = 2;
+    r.CompThreshold = 200;
+    r.ModType = 9;
+    r.RevType = 10;
+    r.EqFreq1 = 29;
+    r.DistGain = 255;
+    r.DistOnLevel = -65;
+    r.DistOffLevel = -64;
+    r.DlyTime1 = 65535;
+    r.SilAttack = 123;
+    form->RefreshPanel();
+    const std::pair<const char*, const char*> expected[] = {
+        {"Edit2", "On"},   {"Edit9", "GrU"},  {"Edit15", "HI"},    {"Edit3", "200"},
+        {"Edit39", "9"},   {"Edit51", "10"},  {"Edit20", "29"},    {"Edit10", "255"},
+        {"Edit11", "-oo"}, {"Edit12", "-64"}, {"Edit47", "65535"}, {"Edit17", "1.23"},
+    };
+    for (auto [name, text] : expected)
+        EXPECT_EQ(box(name)->text(), text) << name;
+    EXPECT_FALSE(box("Edit43")->isEnabled()) << "type 9 has no third value";
+}
+
+TEST_F(MainFormTest, FileMenuHoldsEveryItemInOrder) {
+    struct Item {
+        const char* name;
+        const char* text; // caption and, after a tab, the shortcut shown
+    };
+    auto check = [](QMenu* menu, std::initializer_list<Item> items) {
+        const auto actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size()))
+            << menu->objectName().toStdString();
+        int i = 0;
+        for (const Item& item : items) {
+            QAction* a = actions.at(i++);
+            EXPECT_EQ(a->objectName(), item.name);
+            if (*item.text)
+                EXPECT_EQ(a->text(), item.text) << item.name;
+            else
+                EXPECT_TRUE(a->isSeparator()) << item.name;
+        }
+    };
+    QMenu* menu = form->fileMenu();
+    EXPECT_EQ(menu->objectName(), "PopupMenu1");
+    check(menu, {{"LoadBank_Patch", "Open...\tCtrl+O"},
+                 {"SaveBank_Patch", "Save...\tCtrl+S"},
+                 {"Clear1", "Clear"},
+                 {"CopyPatch1", "Copy...\tCtrl+C"},
+                 {"N2", ""},
+                 {"Options", "Options"},
+                 {"About1", "About..."},
+                 {"N1", ""},
+                 {"Exit1", "Exit\tAlt+F4"}});
+    check(menu->findChild<QAction*>("Clear1")->menu(),
+          {{"Patch1", "Patch..."}, {"Bank1", "Bank..."}});
+    QMenu* options = menu->findChild<QAction*>("Options")->menu();
+    check(options, {{"RegisterFiletypes1", "Register Filetypes"},
+                    {"UnregisterFiletypes1", "Unregister Filetypes"},
+                    {"N3", ""},
+                    {"Showpatchloadinginfo1", "Show Patch Info"}});
+    QAction* tick = options->findChild<QAction*>("Showpatchloadinginfo1");
+    EXPECT_TRUE(tick->isChecked());
+    tick->trigger();
+    EXPECT_FALSE(session.ShowLoadInfo);
+    EXPECT_FALSE(tick->isChecked());
+}
+
+TEST_F(MainFormTest, FileButtonOpensTheMenuBelowItself) {
+    form->move(100, 100); // room for the whole menu on the screen
+    click("FileButton");
+    QMenu* menu = form->fileMenu();
+    ASSERT_TRUE(menu->isVisible());
+    const QRect outer = form->frameGeometry();
+    EXPECT_EQ(menu->pos(), QPoint(outer.left() + 218, outer.top() + 60));
+    menu->close();
+}
+
+TEST_F(MainFormTest, ExitClosesUnlessAnEditRuns) {
+    QAction* exit = form->fileMenu()->findChild<QAction*>("Exit1");
+    session.EditMode = true;
+    exit->trigger();
+    EXPECT_TRUE(form->isVisible());
+    session.EditMode = false;
+    exit->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainFormTest, ValueBoxesNeverKeepTheFocus) {
+    form->activateWindow();
+    QTest::mouseClick(box("Edit20"), Qt::LeftButton);
+    EXPECT_FALSE(box("Edit20")->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), form.get());
+    EXPECT_EQ(box("Edit20")->focusPolicy() & Qt::TabFocus, 0);
+}
+
+TEST_F(MainFormTest, InfoAndEqButtonsToggleTheirFlags) {
+    int infoFills = 0;
+    int eqRepaints = 0;
+    hooks.fillInfo = [&](const PatchRecord&) { ++infoFills; };
+    hooks.repaintEq = [&] { ++eqRepaints; };
+    form = std::make_unique<TMainForm>(session, dialogs, hooks);
+
+    click("InfoButton");
+    EXPECT_TRUE(session.InfoShown);
+    EXPECT_EQ(infoFills, 1) << "showing the window refreshes it";
+    click("InfoButton");
+    EXPECT_FALSE(session.InfoShown);
+    EXPECT_EQ(infoFills, 1);
+
+    click("EQButton");
+    EXPECT_TRUE(session.EqShown);
+    EXPECT_EQ(eqRepaints, 1);
+    // While editing, only the EQ column repaints the curve.
+    session.EditMode = true;
+    session.SelColumn = 2;
+    form->RefreshPanel();
+    EXPECT_EQ(eqRepaints, 1);
+    session.SelColumn = 4;
+    form->RefreshPanel();
+    EXPECT_EQ(eqRepaints, 2);
+    session.EditMode = false;
+    click("EQButton");
+    EXPECT_FALSE(session.EqShown);
+}
+
+TEST_F(MainFormTest, StartUpStepsRunInOrderAndAFailureIsShown) {
+    std::vector<std::string> order;
+    session.bank[1].Volume = 1; // cleared before any hook runs
+    hooks.readSettings = [&] {
+        order.push_back("settings:" + std::to_string(session.bank[1].Volume));
+        session.ShowLoadInfo = false;
+    };
+    hooks.handleStartupArgument = [&] {
+        order.push_back("argument");
+        throw std::runtime_error("Read beyond end of file: /tmp/x.ktb");
+    };
+    form = std::make_unique<TMainForm>(session, dialogs, hooks);
+    EXPECT_EQ(order, (std::vector<std::string>{"settings:100", "argument"}));
+    EXPECT_FALSE(form->fileMenu()->findChild<QAction*>("Showpatchloadinginfo1")->isChecked());
+    EXPECT_EQ(dialogs.errors, QStringList{"Read beyond end of file: /tmp/x.ktb"});
+}
