@@ -326,7 +326,7 @@ TEST_F(MainFormTest, StartUpStepsRunInOrderAndAFailureIsShown) {
         order.push_back("settings:" + std::to_string(session.bank[1].Volume));
         session.ShowLoadInfo = false;
     };
-    hooks.handleStartupArgument = [&] {
+    hooks.handleStartupArgument = [&](TMainForm&) {
         order.push_back("argument");
         throw std::runtime_error("Read beyond end of file: /tmp/x.ktb");
     };

@@ -1,10 +1,17 @@
 #include "main_form.h"
 
+#include "files/bank_file.h"
+#include "files/native_path.h"
+#include "files/patch_text_reader.h"
+#include "files/patch_text_writer.h"
+#include "load_report.h"
 #include "model/parameter_table.h"
 #include "patch_number_pictures.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,6 +61,8 @@ QIcon triangle(Qt::ArrowType direction, int size) {
     p.drawPolygon(poly);
     return QIcon(pm);
 }
+
+constexpr int BankFilter = 1;
 
 QString menuText(const char* caption, const char* shortcut = nullptr) {
     // The shortcut is only shown: the keys themselves go through the window's
@@ -286,7 +295,8 @@ void TMainForm::FormCreate() {
     };
     step(hooks_.readSettings);
     Showpatchloadinginfo1->setChecked(session_.ShowLoadInfo);
-    step(hooks_.handleStartupArgument);
+    if (hooks_.handleStartupArgument)
+        step([this] { hooks_.handleStartupArgument(*this); });
 }
 
 void TMainForm::showPatchNumber() {
@@ -366,9 +376,55 @@ void TMainForm::Exit1Click() {
     close();
 }
 
-void TMainForm::LoadBank_PatchClick() {}
+// Open and Save: the dialog's filter, never the file's name or contents,
+// decides between a bank and a patch text file. An I/O error ends the command
+// where it happens and reaches the application's error handler; the other
+// dialog is primed only after success.
+void TMainForm::LoadBank_PatchClick() {
+    if (session_.EditMode)
+        return;
+    const std::optional<QString> chosen = dialogs_.runFileDialog(this, OpenDialog1);
+    if (!chosen)
+        return;
+    const std::filesystem::path path = nativePath(*chosen);
+    if (OpenDialog1.filterIndex == BankFilter)
+        LoadBankFile(path, session_.bank);
+    else
+        ReadPatchText(path, session_,
+                      [this](const LoadReport& report) { showLoadReport(dialogs_, this, report); });
+    SaveDialog1.fileName = OpenDialog1.fileName;
+    SaveDialog1.filterIndex = OpenDialog1.filterIndex;
+    RefreshPanel();
+}
 
-void TMainForm::SaveBank_PatchClick() {}
+void TMainForm::SaveBank_PatchClick() {
+    if (session_.EditMode)
+        return;
+    const std::optional<QString> chosen = dialogs_.runFileDialog(this, SaveDialog1);
+    if (!chosen)
+        return;
+    // The extension tests are case-sensitive substring tests over the whole
+    // path: "MyBank.KTB" gets ".ktb" appended, a folder named "x.ktb" gets none.
+    const bool bank = SaveDialog1.filterIndex == BankFilter;
+    QString name = *chosen;
+    if (bank && !name.contains(QLatin1String(".ktb")))
+        name += QLatin1String(".ktb");
+    if (!bank && !name.contains(QLatin1String(".kt9")) && !name.contains(QLatin1String(".kt8")))
+        name += QLatin1String(".kt9");
+    // The dialog asked about the name as chosen; a name we extended gets the
+    // same question before an existing file is replaced.
+    if (name != *chosen && QFileInfo::exists(name) &&
+        !dialogs_.confirm(this, tr("%1 already exists.\nDo you want to replace it?")
+                                    .arg(QDir::toNativeSeparators(name))))
+        return;
+    const std::filesystem::path path = nativePath(name);
+    if (bank)
+        SaveBankFile(path, session_.bank);
+    else
+        WritePatchText(path, session_.current());
+    OpenDialog1.fileName = SaveDialog1.fileName;
+    OpenDialog1.filterIndex = SaveDialog1.filterIndex;
+}
 
 void TMainForm::Edit2Click() {
     setFocus(Qt::OtherFocusReason);

@@ -21,8 +21,9 @@ namespace tonevault {
 // Steps that later features attach to the main window. Until one is set its
 // step does nothing.
 struct MainFormHooks {
-    std::function<void()> readSettings;          // may move the window, set the flags
-    std::function<void()> handleStartupArgument; // may read a file into the bank
+    std::function<void()> readSettings; // may move the window, set the flags
+    // May read a file into the bank and preset the file dialogs.
+    std::function<void(class TMainForm&)> handleStartupArgument;
     std::function<void(const PatchRecord&)> fillInfo;
     std::function<void()> repaintEq;
     std::function<void()> storeSettings; // when the window closes

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "files/patch_text_reader.h"
+#include "model/bank.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace tonevault {
+
+// Presets the Open and Save dialogs: file name and filter index (1 bank,
+// 2 patch text).
+using DialogPreset = std::function<void(const QString& fileName, int filterIndex)>;
+
+// Opens the file named as the program's first argument: a name containing
+// ".KT8" or ".KT9" (in any letter case) is read as a patch text file into the
+// current slot, a name containing ".KTB" as a bank; a name with both is read
+// both ways, in that order. Each successful read presets the dialogs. A name
+// with neither is ignored. I/O errors are thrown as FileError and end the
+// handling there.
+void HandleStartupArgument(const QString& argument, Session& session, const ReportSink& report,
+                           const DialogPreset& preset);
+
+} // namespace tonevault
