@@ -305,6 +305,10 @@ LoadReport parsePatchLines(std::vector<std::string> fileLines, PatchRecord& out)
 
 } // namespace
 
+std::vector<std::string> patchTextLines(std::string_view bytes) {
+    return splitLines(bytes);
+}
+
 LoadReport parsePatchText(std::string_view bytes, PatchRecord& out) {
     return parsePatchLines(splitLines(bytes), out);
 }

@@ -28,6 +28,11 @@ struct LoadReport {
     std::string text() const;
 };
 
+// The lines a patch text file is read as: a CR or CR LF ends a line, a lone
+// LF is an ordinary character, 0x1A ends the input; at most 101 lines, each
+// cut to its first 80 characters.
+std::vector<std::string> patchTextLines(std::string_view bytes);
+
 // Builds `out` from the text of a patch text file (already repaired): starts
 // from the cleared values, finds the table and the labelled lines, validates
 // every value and wraps the notes at 61 columns. Sets failures and failed;

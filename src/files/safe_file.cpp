@@ -2,6 +2,7 @@
 
 #include "file_error.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <random>
@@ -31,12 +32,9 @@ constexpr std::size_t ChunkSize = 64 * 1024;
 std::filesystem::path temporaryName(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
     static const unsigned salt = std::random_device{}();
-    std::string leaf(".");
-    leaf += target.filename().string();
-    leaf += ".tmp";
-    leaf += std::to_string(salt);
-    leaf += '-';
-    leaf += std::to_string(counter++);
+    std::filesystem::path leaf(".");
+    leaf += target.filename();
+    leaf += ".tmp" + std::to_string(salt) + "-" + std::to_string(counter++);
     std::filesystem::path name = target;
     name.replace_filename(leaf);
     return name;

@@ -1,0 +1,132 @@
+#include "files/bank_file.h"
+#include "files/file_error.h"
+#include "files/line_end_repair.h"
+#include "files/patch_text_reader.h"
+#include "files/safe_file.h"
+#include "test_support.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace tonevault;
+using tonevault::test::TempDir;
+
+namespace {
+
+std::string reasonOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FileError& e) {
+        return e.reason();
+    }
+    return "no error";
+}
+
+// Lowers the largest file this process may write, so a write runs out of room
+// part way as on a full disk, whoever runs the tests.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = old_;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(SafeFile, ReplacesAndKeepsPermissions) {
+    TempDir dir;
+    const auto target = dir / "p.kt9";
+    writeFileAtomically(target, "first");
+    EXPECT_EQ(test::readAll(target), "first");
+    ::chmod(target.c_str(), 0640);
+    writeFileAtomically(target, "second, longer");
+    EXPECT_EQ(test::readAll(target), "second, longer");
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.kt9"});
+}
+
+TEST(SafeFile, WriteThatRunsOutOfRoomKeepsOldFile) {
+    TempDir dir;
+    const auto target = dir / "bank.ktb";
+    test::writeAll(target, "old contents");
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_EQ(reasonOf([&] { SaveBankFile(target, Bank{}); }), "File too large");
+    }
+    EXPECT_EQ(test::readAll(target), "old contents");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"bank.ktb"});
+}
+
+TEST(SafeFile, UnusableTargetsAreRefused) {
+    TempDir dir;
+    test::writeAll(dir / "plain", "x");
+    EXPECT_EQ(reasonOf([&] { writeFileAtomically(dir / "plain" / "p.kt9", "y"); }),
+              "Not a directory");
+    EXPECT_EQ(reasonOf([&] { writeFileAtomically(dir.path(), "y"); }), "Not a regular file");
+    // A device is never written through, and no temporary file lands beside it.
+    EXPECT_EQ(reasonOf([&] { writeFileAtomically("/dev/full", "y"); }), "Not a regular file");
+    for (const auto& e : std::filesystem::directory_iterator("/dev"))
+        EXPECT_EQ(e.path().filename().string().rfind(".full.tmp", 0), std::string::npos);
+    EXPECT_EQ(test::readAll(dir / "plain"), "x");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"plain"});
+}
+
+TEST(SafeFile, ReadOnlyFileIsNotReplacedButStillOpens) {
+    TempDir dir;
+    const auto patch = dir / "ro.kt9";
+    const std::string lfText = "  Patch Name: Bob\nPatch Notes: hi\nKT9 patch by: Me\n";
+    test::writeAll(patch, lfText);
+    // The folder and the file are readable by everyone and writable by no one
+    // but their owner.
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(patch.c_str(), 0444);
+    const int result = test::runUnprivileged([&] {
+        if (reasonOf([&] { writeFileAtomically(patch, "new"); }) != "Permission denied")
+            return 1;
+        PatchRecord rec{};
+        const LoadReport report = readPatchTextFile(patch, rec);
+        if (report.repairs != 3 || rec.Name.text() != "Bob" || rec.Author.text() != "Me")
+            return 2;
+        return test::readAll(patch) == lfText ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"ro.kt9"});
+}
+
+TEST(SafeFile, ReadsOnlyWhatIsAskedFor) {
+    TempDir dir;
+    test::writeAll(dir / "f", std::string(100000, 'a'));
+    EXPECT_EQ(readFilePrefix(dir / "f", 10), std::string(10, 'a'));
+    EXPECT_EQ(readFilePrefix(dir / "f", 1 << 20).size(), 100000u);
+}
+
+TEST(SafeFile, WhatIsNotARegularFileIsRefusedBeforeReading) {
+    TempDir dir;
+    const auto fifo = dir / "fifo.kt9";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& p : {dir.path(), fifo, std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(p.string());
+        Bank bank;
+        PatchRecord rec{};
+        EXPECT_EQ(reasonOf([&] { readFilePrefix(p, 10); }), "Not a regular file");
+        EXPECT_EQ(reasonOf([&] { LoadBankFile(p, bank); }), "Not a regular file");
+        EXPECT_EQ(reasonOf([&] { RepairLineEnds(p); }), "Not a regular file");
+        EXPECT_EQ(reasonOf([&] { readPatchTextFile(p, rec, RepairMode::InMemory); }),
+                  "Not a regular file");
+    }
+}

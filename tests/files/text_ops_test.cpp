@@ -1,0 +1,99 @@
+#include "files/text_ops.h"
+
+#include <gtest/gtest.h>
+
+using namespace tonevault;
+
+TEST(TextOps, TrimText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},         {"   ", ""}, {" \t a b \t", "a b \t"},
+        {"\t\tx  ", "x"}, {"x", "x"},  {"  a  b  ", "a  b"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(TrimText(in), out) << '"' << in << '"';
+}
+
+TEST(TextOps, ParseReal) {
+    const std::pair<std::string, double> cases[] = {
+        {"0.2", 0.2},
+        {"16", 16},
+        {"  -1.5e1", -15},
+        {"+3", 3},
+        {"1.", 1},
+        {".5", 0.5},
+        {"2E-2", 0.02},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        // Not a number as a whole: the digits read, sign and point ignored.
+        {"2x", 2},
+        {"1.25x", 125},
+        {"-2x", 2},
+        {"1e", 1},
+        {"1.2.3", 12},
+        {"3 ", 3},
+        {"1e5x", 1},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_DOUBLE_EQ(ParseReal(in), out) << '"' << in << '"';
+}
+
+TEST(TextOps, ParseInteger) {
+    struct Case {
+        std::string text;
+        std::int64_t value;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"12", 12, true},  {"  -12", -12, true}, {"+7", 7, true},    {"007", 7, true},
+        {"-5x", 5, false}, {"1.5", 1, false},    {"12 ", 12, false}, {"", 0, false},
+        {"-", 0, false},   {"abc", 0, false},    {"- 3", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const IntegerText r = parseInteger(c.text);
+        EXPECT_EQ(r.value, c.value);
+        EXPECT_EQ(r.valid, c.valid);
+    }
+    // A run of digits longer than any field stays huge instead of wrapping.
+    EXPECT_GT(parseInteger("99999999999999999999999").value, 1'000'000'000);
+}
+
+namespace {
+std::vector<std::string> notes(std::initializer_list<std::string> first) {
+    std::vector<std::string> n(first);
+    n.resize(20);
+    return n;
+}
+} // namespace
+
+TEST(TextOps, WrapBreaksAtLastBlankUpToColumn62) {
+    // 65 characters whose last blank at or before column 62 is column 58.
+    const std::string line = std::string(57, 'a') + " " + "bcdefgh";
+    ASSERT_EQ(line.size(), 65u);
+    const auto wrapped = wrapNotes(notes({line, "old"}));
+    EXPECT_EQ(wrapped[0], std::string(57, 'a'));
+    EXPECT_EQ(wrapped[1], "bcdefgh old");
+    EXPECT_EQ(wrapped[2], "");
+    EXPECT_EQ(wrapped.size(), 20u);
+}
+
+TEST(TextOps, WrapCases) {
+    // A blank exactly at column 62 is a break point; 61 characters are left alone.
+    EXPECT_EQ(wrapNotes(notes({std::string(61, 'a') + " b"}))[0], std::string(61, 'a'));
+    EXPECT_EQ(wrapNotes(notes({std::string(61, 'a')}))[0], std::string(61, 'a'));
+    // A carry into an empty line ends with its blank.
+    EXPECT_EQ(wrapNotes(notes({std::string(61, 'a') + " b"}))[1], "b ");
+    // No blank up to column 62: broken hard after column 61.
+    const auto hard = wrapNotes(notes({std::string(61, 'x') + "  yz  ", "next"}));
+    EXPECT_EQ(hard[0], std::string(61, 'x'));
+    EXPECT_EQ(hard[1], "yz next");
+    // A carry that makes the next line too long moves on again; what the
+    // twentieth line sheds is lost.
+    std::vector<std::string> chain(20, std::string(40, 'c') + " " + std::string(30, 'd'));
+    const auto wrappedChain = wrapNotes(chain);
+    for (const auto& l : wrappedChain)
+        EXPECT_LE(l.size(), 61u);
+    // Own blanks before the break point stay.
+    EXPECT_EQ(wrapNotes(notes({"ab  " + std::string(60, 'q')}))[0], "ab ");
+}
