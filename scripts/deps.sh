@@ -5,7 +5,7 @@ TONEVAULT_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fontconfig
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation
-    xvfb xauth tigervnc-standalone-server
+    xauth tigervnc-standalone-server tigervnc-tools
 )
 
 tonevault_install_deps() {
@@ -24,9 +24,13 @@ tonevault_install_deps() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# tonevault_build DIR [TARGET...]: configures a Release build in DIR and
+# builds the given targets, or everything.
 tonevault_build() {
     local build_dir=$1
     shift
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$build_dir" --parallel "$(nproc)"
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"
 }
