@@ -1,5 +1,7 @@
-// Renders the main window headless into a PNG for the README:
-//   QT_QPA_PLATFORM=offscreen build/bin/tonevault-screenshot docs/main-window.png
+// Renders the main window headless into a PNG for the README, optionally with
+// a file opened the way the editor opens the one named on its command line:
+//   QT_QPA_PLATFORM=offscreen build/bin/tonevault-screenshot docs/main-window.png [FILE]
+#include "settings/startup_argument.h"
 #include "ui/main/main_form.h"
 #include "ui/main/user_dialogs.h"
 
@@ -12,15 +14,19 @@ using namespace tonevault;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: %s OUT.png [FILE]\n", argv[0]);
         return 2;
     }
     QtDialogs dialogs;
     Session session;
-    TMainForm form(session, dialogs);
+    MainFormHooks hooks;
+    const QString file = QCoreApplication::arguments().value(2);
+    hooks.handleStartupArgument = [&](TMainForm&) {
+        HandleStartupArgument(file, session, {}, [](const QString&, int) {});
+    };
+    TMainForm form(session, dialogs, hooks);
     form.show();
     QApplication::processEvents();
-    QPixmap shot = form.grab();
-    return shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
