@@ -13,6 +13,16 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Both number readers skip leading blanks and take one optional sign; true
+// for a minus. Leaves `i` on the first character after them.
+bool skipBlanksAndSign(std::string_view text, std::size_t& i) {
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        return text[i++] == '-';
+    return false;
+}
+
 // Numbers this large fail every range the reader checks; stopping here keeps
 // a long run of digits from overflowing.
 constexpr std::int64_t IntegerCap = 1'000'000'000'000'000;
@@ -35,13 +45,7 @@ std::string TrimText(std::string_view text) {
 
 double ParseReal(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(text, i);
     const std::size_t mantissa = i;
 
     // The integer and fraction digits as one whole number: what a text that
@@ -90,13 +94,7 @@ double ParseReal(std::string_view text) {
 
 IntegerText parseInteger(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(text, i);
     std::int64_t value = 0;
     bool anyDigit = false;
     for (; i < text.size() && isDigit(text[i]); ++i) {
