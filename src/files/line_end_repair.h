@@ -19,6 +19,9 @@ struct RepairOutcome {
     unsigned count = 0;     // repairs made
     std::string content;    // the file's bytes after the repair
     bool rewritten = false; // the file on disk was replaced
+    // The file did not fit the work area: it was left alone, and `content`
+    // holds only its first RepairWorkArea + 1 bytes.
+    bool tooBig = false;
 };
 
 enum class RepairMode { InPlace, InMemory };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,12 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // refused with a FileError before anything is read, so nothing blocks or
 // runs forever.
 std::string readFilePrefix(const std::filesystem::path& path, std::size_t limit);
+
+// Hands a regular file to `sink` in pieces, from the start, until the file
+// ends or `sink` returns false; refuses what is not a regular file as
+// readFilePrefix does. Lets a reader that stops early (after a number of
+// lines) keep only what it needs in memory.
+void readFileChunks(const std::filesystem::path& path,
+                    const std::function<bool(std::string_view)>& sink);
 
 } // namespace tonevault

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tonevault {
 
@@ -22,5 +23,12 @@ struct IntegerText {
 };
 // Leading blanks skipped, an optional sign, then digits.
 IntegerText parseInteger(std::string_view text);
+
+// Word-wraps twenty note lines at 61 columns: a longer line is broken at its
+// last blank at or before column 62 (or, without one, after column 61) and
+// the rest, trimmed, goes to the front of the next line followed by one
+// blank; what the twentieth line sheds is lost. Returns exactly 20 lines,
+// not yet cut to the record's 80 characters.
+std::vector<std::string> wrapNotes(std::vector<std::string> notes);
 
 } // namespace tonevault

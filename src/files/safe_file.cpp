@@ -1,0 +1,289 @@
+#include "safe_file.h"
+
+#include "file_error.h"
+
+#include <atomic>
+#include <cerrno>
+#include <random>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#else
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tonevault {
+
+namespace {
+
+constexpr const char* NotRegularFile = "Not a regular file";
+constexpr std::size_t ChunkSize = 64 * 1024;
+
+// A name in the target's own folder, so the final rename never crosses file
+// systems, and hidden, so a file manager does not show it while it exists.
+std::filesystem::path temporaryName(const std::filesystem::path& target) {
+    static std::atomic<unsigned> counter{0};
+    static const unsigned salt = std::random_device{}();
+    std::string leaf(".");
+    leaf += target.filename().string();
+    leaf += ".tmp";
+    leaf += std::to_string(salt);
+    leaf += '-';
+    leaf += std::to_string(counter++);
+    std::filesystem::path name = target;
+    name.replace_filename(leaf);
+    return name;
+}
+
+#ifdef _WIN32
+
+std::string systemReason(DWORD error) {
+    return std::system_category().message(static_cast<int>(error));
+}
+
+std::string errnoReason(int error) {
+    return std::generic_category().message(error);
+}
+
+struct FileCloser {
+    std::FILE* f;
+    std::FILE* handle() const { return f; }
+    ~FileCloser() {
+        if (f)
+            std::fclose(f);
+    }
+};
+
+std::FILE* openForReading(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec)
+        throw FileError(path, ec.message());
+    if (status.type() != std::filesystem::file_type::regular)
+        throw FileError(path, NotRegularFile);
+    std::FILE* f = _wfopen(path.c_str(), L"rb");
+    if (!f)
+        throw FileError(path, errnoReason(errno));
+    return f;
+}
+
+std::size_t readSome(const std::filesystem::path& path, std::FILE* f, char* buffer,
+                     std::size_t size) {
+    const std::size_t n = std::fread(buffer, 1, size, f);
+    if (n == 0 && std::ferror(f))
+        throw FileError(path, errnoReason(errno));
+    return n;
+}
+
+#else
+
+std::string systemReason(int error) {
+    return std::generic_category().message(error);
+}
+
+struct FileCloser {
+    int fd;
+    int handle() const { return fd; }
+    ~FileCloser() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The type is checked before the file is opened, so a FIFO is never opened
+// (opening one blocks until a writer comes) and a device is never read; the
+// check is repeated on the open file in case the path changed in between.
+int openForReading(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw FileError(path, systemReason(errno));
+    if (!S_ISREG(st.st_mode))
+        throw FileError(path, NotRegularFile);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw FileError(path, systemReason(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileError(path, NotRegularFile);
+    }
+    return fd;
+}
+
+std::size_t readSome(const std::filesystem::path& path, int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            throw FileError(path, systemReason(errno));
+    }
+}
+
+#endif
+
+} // namespace
+
+std::string readFilePrefix(const std::filesystem::path& path, std::size_t limit) {
+    FileCloser file{openForReading(path)};
+    std::string bytes;
+    char buffer[ChunkSize];
+    while (bytes.size() < limit) {
+        const std::size_t want = std::min(ChunkSize, limit - bytes.size());
+        const std::size_t n = readSome(path, file.handle(), buffer, want);
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+
+void readFileChunks(const std::filesystem::path& path,
+                    const std::function<bool(std::string_view)>& sink) {
+    FileCloser file{openForReading(path)};
+    char buffer[ChunkSize];
+    for (;;) {
+        const std::size_t n = readSome(path, file.handle(), buffer, ChunkSize);
+        if (n == 0 || !sink(std::string_view(buffer, n)))
+            return;
+    }
+}
+
+#ifdef _WIN32
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            throw FileError(path, NotRegularFile);
+        // Keep the user's protection: replacing by rename would get around it.
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            throw FileError(path, systemReason(ERROR_ACCESS_DENIED));
+    }
+    const std::filesystem::path temp = temporaryName(path);
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw FileError(path, systemReason(GetLastError()));
+    auto fail = [&](DWORD error) {
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        DeleteFileW(temp.c_str());
+        throw FileError(path, systemReason(error));
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        DWORD written = 0;
+        if (!WriteFile(h, bytes.data() + done, want, &written, nullptr))
+            fail(GetLastError());
+        done += written;
+    }
+    if (!FlushFileBuffers(h))
+        fail(GetLastError());
+    if (!CloseHandle(h)) {
+        h = INVALID_HANDLE_VALUE;
+        fail(GetLastError());
+    }
+    h = INVALID_HANDLE_VALUE;
+    if (!MoveFileExW(temp.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        fail(GetLastError());
+}
+
+#else
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    // Saving through a symbolic link replaces the file it points to, not the
+    // link itself.
+    std::filesystem::path target = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+
+    bool exists = false;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            throw FileError(path, NotRegularFile);
+        // A rename would replace a read-only file as easily as any other; the
+        // user's protection is kept by refusing what could not be written in
+        // place.
+        if (::access(target.c_str(), W_OK) != 0)
+            throw FileError(path, systemReason(errno));
+        exists = true;
+    } else if (errno != ENOENT) {
+        throw FileError(path, systemReason(errno));
+    }
+
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = temporaryName(target);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw FileError(path, systemReason(errno));
+
+    auto fail = [&](int error) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.c_str());
+        throw FileError(path, systemReason(error));
+    };
+    if (exists) {
+        // The replacement keeps the old file's permissions and, where allowed,
+        // its owner.
+        if (::fchmod(fd, st.st_mode & 07777) != 0) {
+            // not fatal: the content is what the user asked to save
+        }
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // only the owner or root may give a file away
+        }
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        fail(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        fail(errno);
+
+    // Make the rename itself durable; a failure here loses nothing.
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        if (::fsync(dirFd) != 0) {
+            // the data itself is already on disk
+        }
+        ::close(dirFd);
+    }
+}
+
+#endif
+
+} // namespace tonevault

@@ -1,0 +1,129 @@
+#include "text_ops.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace tonevault {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Numbers this large fail every range the reader checks; stopping here keeps
+// a long run of digits from overflowing.
+constexpr std::int64_t IntegerCap = 1'000'000'000'000'000;
+
+// Notes are shown and stored 61 columns wide.
+constexpr std::size_t WrapColumn = 61;
+constexpr std::size_t NoteLines = 20;
+
+} // namespace
+
+std::string TrimText(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size() && (text[begin] == ' ' || text[begin] == '\t'))
+        ++begin;
+    std::size_t end = text.size();
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+double ParseReal(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t mantissa = i;
+
+    // The integer and fraction digits as one whole number: what a text that
+    // is not a number is worth.
+    double digitsOnly = 0;
+    bool anyDigit = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            digitsOnly = digitsOnly * 10 + (c - '0');
+            anyDigit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    bool negativeExponent = false;
+    if (anyDigit && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t e = i + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-')) {
+            negativeExponent = text[e] == '-';
+            ++e;
+        }
+        const std::size_t expDigits = e;
+        while (e < text.size() && isDigit(text[e]))
+            ++e;
+        if (e > expDigits)
+            i = e;
+    }
+    if (!anyDigit)
+        return 0;
+    if (i != text.size())
+        return digitsOnly;
+
+    double value = 0;
+    const auto [end, ec] =
+        std::from_chars(text.data() + mantissa, text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+    else if (ec != std::errc() || end != text.data() + text.size())
+        return digitsOnly;
+    return negative ? -value : value;
+}
+
+IntegerText parseInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::int64_t value = 0;
+    bool anyDigit = false;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        anyDigit = true;
+        if (value < IntegerCap)
+            value = value * 10 + (text[i] - '0');
+    }
+    const bool valid = anyDigit && i == text.size();
+    return {valid && negative ? -value : value, valid};
+}
+
+std::vector<std::string> wrapNotes(std::vector<std::string> notes) {
+    notes.resize(NoteLines);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        std::string& line = notes[i];
+        if (line.size() <= WrapColumn)
+            continue;
+        // The last blank at or before column 62; without one the line is
+        // broken hard after column 61.
+        const std::size_t blank = line.rfind(' ', WrapColumn);
+        const std::size_t keep = blank == std::string::npos ? WrapColumn : blank;
+        std::string carried = TrimText(std::string_view(line).substr(keep));
+        line.resize(keep);
+        if (i + 1 < notes.size())
+            notes[i + 1] = carried + " " + notes[i + 1];
+    }
+    return notes;
+}
+
+} // namespace tonevault
