@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cerrno>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -426,9 +427,14 @@ int runCli(const QStringList& args, std::ostream& out, std::ostream& err) {
         err << Program << ": " << e.what() << '\n';
         return ExitError;
     }
+    // A full disk or a closed pipe behind standard output must not pass for
+    // success: export's file would be lost without a word.
+    errno = 0;
     out.flush();
     if (!out) {
-        err << Program << ": cannot write the output: " << errorText(std::errc::io_error) << '\n';
+        const std::string reason =
+            errno != 0 ? std::generic_category().message(errno) : errorText(std::errc::io_error);
+        err << Program << ": " << reason << ": standard output\n";
         return ExitError;
     }
     return status;

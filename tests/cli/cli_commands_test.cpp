@@ -57,6 +57,7 @@ class CliCommands : public CliTest {
         writeBytes("notes.txt", "not a patch\n");
         std::filesystem::create_directory("empty");
         std::filesystem::create_directory("bad-dir");
+        std::filesystem::create_directory("folder.kt9");
         writeBytes("bad-dir/11.kt9", fixture(BadPatchFixture));
     }
 };
@@ -82,6 +83,7 @@ TEST_F(CliCommands, ExitStatus) {
         {{"show", "missing.kt9"}, ExitError, "missing.kt9"},
         {{"show", "short.ktb"}, ExitError, "short.ktb"},
         {{"show", "notes.txt"}, ExitError, "notes.txt"},
+        {{"show", "folder.kt9"}, ExitError, "folder.kt9"},
         {{"show", "--slot", "41", "bank.ktb"}, ExitError, "41"},
         {{"show", "--slot", "1", "good.kt9"}, ExitError, "good.kt9"},
         {{"show"}, ExitError, "missing argument"},
@@ -104,6 +106,7 @@ TEST_F(CliCommands, ExitStatus) {
         {{"import", "bank.ktb", "2", "missing.kt9"}, ExitError, "missing.kt9"},
         {{"import", "short.ktb", "2", "good.kt9"}, ExitError, "short.ktb"},
         {{"import", "good.kt9", "2", "bank.ktb"}, ExitError, "good.kt9"},
+        {{"import", "bank.ktb", "2", "folder.kt9"}, ExitError, "folder.kt9"},
 
         {{"repair", "good.kt9"}, ExitOk},
         {{"repair", "missing.kt9"}, ExitError, "missing.kt9"},

@@ -11,8 +11,10 @@ namespace {
 // reach a pipe untouched.
 class CliProcess : public CliTest {
   protected:
-    static CliRun exe(const QStringList& args) {
+    static CliRun exe(const QStringList& args, const QString& stdoutFile = {}) {
         QProcess process;
+        if (!stdoutFile.isEmpty())
+            process.setStandardOutputFile(stdoutFile);
         process.start(TONEVAULT_CLI_EXE, args);
         EXPECT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -44,6 +46,11 @@ TEST_F(CliProcess, ExitStatusesAndStreams) {
     ASSERT_EQ(exe({"export", "bank.ktb", "3", "three.kt9"}).status, 0);
     EXPECT_EQ(exported.out, readBytes("three.kt9"));
     EXPECT_NE(exported.out.find("-oo |"), std::string::npos);
+
+    // Output that cannot be written is an error, not a silent success.
+    const CliRun full = exe({"export", "bank.ktb", "3", "-"}, "/dev/full");
+    EXPECT_EQ(full.status, 2);
+    EXPECT_THAT(full.err, ::testing::HasSubstr("standard output"));
 }
 
 } // namespace
