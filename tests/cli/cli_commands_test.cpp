@@ -258,7 +258,10 @@ TEST_F(CliCommands, ShowAndCheckLeaveAFileWithLfLineEndsAlone) {
     EXPECT_EQ(check.status, ExitProblems);
     EXPECT_THAT(check.out, HasSubstr("lf.kt9: 2 failures, 29 repairs\n"));
     EXPECT_EQ(readBytes("lf.kt9"), lf);
-    EXPECT_EQ(std::filesystem::directory_iterator(".")->path().filename(), "lf.kt9");
+    // Nothing was written beside it either.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(CliCommands, CheckListsRejectedCellsInReadingOrder) {
