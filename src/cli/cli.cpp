@@ -123,6 +123,12 @@ std::string plural(unsigned n, const char* word) {
     return std::to_string(n) + ' ' + word + (n == 1 ? "" : "s");
 }
 
+// One line per rejected cell, in reading order.
+void printFailedCells(std::ostream& out, const LoadReport& report) {
+    for (const ReadFailure& f : report.failed)
+        out << "  " << fieldInfo(f.field).name << ": \"" << utf8FromCp1252(f.cell) << "\"\n";
+}
+
 // The lines check prints for one file; pack prints the same.
 void printProblems(std::ostream& out, const std::string& file, const LoadReport& report) {
     if (report.empty()) {
@@ -131,8 +137,7 @@ void printProblems(std::ostream& out, const std::string& file, const LoadReport&
     }
     out << file << ": " << plural(report.failures, "failure") << ", "
         << plural(report.repairs, "repair") << '\n';
-    for (const ReadFailure& f : report.failed)
-        out << "  " << fieldInfo(f.field).name << ": \"" << utf8FromCp1252(f.cell) << "\"\n";
+    printFailedCells(out, report);
 }
 
 QJsonObject problemsJson(const QString& file, const LoadReport& report) {
@@ -246,8 +251,7 @@ int importSlot(const Invocation& inv, std::ostream& out) {
     session->ShowLoadInfo = true;
     const LoadReport report = ReadPatchText(toPath(inv.args[2]), *session,
                                             [&](const LoadReport& r) { out << r.text() << '\n'; });
-    for (const ReadFailure& f : report.failed)
-        out << "  " << fieldInfo(f.field).name << ": \"" << utf8FromCp1252(f.cell) << "\"\n";
+    printFailedCells(out, report);
     SaveBankFile(bankPath, session->bank);
     return report.failures > 0 ? ExitProblems : ExitOk;
 }
