@@ -1,0 +1,44 @@
+#include "cli_args.h"
+
+#include "model/display_tables.h"
+
+#include <cctype>
+#include <string>
+
+namespace tonevault::cli {
+
+FileKind fileKindOf(const std::filesystem::path& path) {
+    std::string name = path.filename().string();
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name.find(".KT8") != std::string::npos || name.find(".KT9") != std::string::npos)
+        return FileKind::PatchText;
+    if (name.find(".KTB") != std::string::npos)
+        return FileKind::Bank;
+    return FileKind::Unknown;
+}
+
+std::optional<int> parseSlot(std::string_view text) {
+    if (!text.empty() && (text.front() == 'U' || text.front() == 'u')) {
+        const std::string_view number = text.substr(1);
+        for (int slot = 1; slot <= SlotCount; ++slot)
+            if (patchNumberName(slot) == number)
+                return slot;
+        return std::nullopt;
+    }
+    // Two digits at most: a long run of digits must not overflow on its way
+    // to being refused.
+    if (text.empty() || text.size() > 2)
+        return std::nullopt;
+    int slot = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        slot = slot * 10 + (c - '0');
+    }
+    if (slot < 1 || slot > SlotCount)
+        return std::nullopt;
+    return slot;
+}
+
+} // namespace tonevault::cli

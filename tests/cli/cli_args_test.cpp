@@ -1,0 +1,68 @@
+#include "cli/cli_args.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace tonevault::cli {
+namespace {
+
+TEST(CliArgs, SlotParsing) {
+    struct Case {
+        std::string text;
+        std::optional<int> slot;
+    };
+    const Case cases[] = {
+        {"1", 1},
+        {"40", 40},
+        {"05", 5},
+        {"11", 11},
+        {"U11", 5},
+        {"u11", 5},
+        {"U01", 1},
+        {"U94", 40},
+        {"U54", 24},
+        {"U15", std::nullopt}, // each group of four runs x1..x4
+        {"U61", 25},
+        {"0", std::nullopt},
+        {"41", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1x", std::nullopt},
+        {"", std::nullopt},
+        {"U", std::nullopt},
+        {"U1", std::nullopt},
+        {"U05", std::nullopt},
+        {"U60", std::nullopt},
+        {"U00", std::nullopt},
+        {"U011", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("slot text '" + c.text + "'");
+        EXPECT_EQ(parseSlot(c.text), c.slot);
+    }
+}
+
+TEST(CliArgs, FileKindFromName) {
+    struct Case {
+        const char* path;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {"song.kt9", FileKind::PatchText},      {"OLD.KT8", FileKind::PatchText},
+        {"lead.Kt9.bak", FileKind::PatchText}, // contained, not only at the end
+        {"live.ktb", FileKind::Bank},           {"dir/LIVE.KTB", FileKind::Bank},
+        {"notes.txt", FileKind::Unknown},       {"kt9", FileKind::Unknown},
+        {"bank.ktb/readme", FileKind::Unknown}, // only the file's own name counts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fileKindOf(c.path), c.kind);
+    }
+}
+
+} // namespace
+} // namespace tonevault::cli
