@@ -215,18 +215,6 @@ std::size_t positionOf(std::string_view line, std::string_view marker) {
     return at == std::string_view::npos ? 0 : at;
 }
 
-// Starts from the cleared values with every text empty; fill bytes and the
-// characters behind each text's length stay as they were.
-void startRecord(PatchRecord& rec) {
-    for (const Parameter& p : Parameters)
-        setFieldValue(rec, p.field, p.cleared);
-    rec.Name.length = 0;
-    rec.Author.length = 0;
-    rec.Email.length = 0;
-    for (auto& note : rec.Notes)
-        note.length = 0;
-}
-
 void readTable(const Lines& lines, PatchRecord& rec, LoadReport& report) {
     const std::size_t table = lines.find("|-------", 0);
     for (int r = 1; r <= RowCount; ++r) {
@@ -267,7 +255,7 @@ namespace {
 LoadReport parsePatchLines(std::vector<std::string> fileLines, PatchRecord& out) {
     LoadReport report;
     const Lines lines(std::move(fileLines));
-    startRecord(out);
+    clearValuesAndTexts(out);
     readTable(lines, out, report);
 
     const std::size_t nameLine = lines.find("Patch Name:", 0);

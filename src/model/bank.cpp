@@ -7,15 +7,19 @@
 
 namespace tonevault {
 
-void ClearPatch(PatchRecord& rec) {
+void clearValuesAndTexts(PatchRecord& rec) {
     for (const Parameter& p : Parameters)
         setFieldValue(rec, p.field, p.cleared);
     rec.Name.length = 0;
     rec.Author.length = 0;
     rec.Email.length = 0;
+    for (auto& note : rec.Notes)
+        note.length = 0;
+}
+
+void ClearPatch(PatchRecord& rec) {
+    clearValuesAndTexts(rec);
     rec.Notes[0].assign(DefaultFirstNote);
-    for (int i = 1; i < NoteLineCount; ++i)
-        rec.Notes[static_cast<std::size_t>(i)].length = 0;
 }
 
 PatchRecord& Bank::operator[](int slot) {

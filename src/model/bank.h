@@ -8,6 +8,10 @@
 
 namespace tonevault {
 
+// The cleared values with every text empty, the first note too. Only the
+// parameter fields and the texts' length bytes are written.
+void clearValuesAndTexts(PatchRecord& rec);
+
 // Resets the 44 values, the three texts and the notes to a cleared patch.
 // Only the parameter fields and the string fields' length bytes (and the
 // first note's characters) are written: fill bytes and old characters behind

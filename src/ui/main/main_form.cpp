@@ -327,21 +327,22 @@ void TMainForm::RefreshPanel() {
 }
 
 void TMainForm::ValueUpButtonClick() {
-    if (session_.EditMode)
-        return; // value stepping arrives with the edit mode
-    if (session_.CurrentPatch >= SlotCount)
-        return;
-    ++session_.CurrentPatch;
-    showPatchNumber();
-    RefreshPanel();
+    browse(+1);
 }
 
 void TMainForm::ValueDownButtonClick() {
+    browse(-1);
+}
+
+// Outside an edit the value buttons step through the slots, without wrapping
+// around; at either end nothing changes and nothing is redrawn.
+void TMainForm::browse(int step) {
     if (session_.EditMode)
+        return; // value stepping arrives with the edit mode
+    const int next = session_.CurrentPatch + step;
+    if (next < 1 || next > SlotCount)
         return;
-    if (session_.CurrentPatch <= 1)
-        return;
-    --session_.CurrentPatch;
+    session_.CurrentPatch = static_cast<std::uint8_t>(next);
     showPatchNumber();
     RefreshPanel();
 }

@@ -70,6 +70,7 @@ class TMainForm : public QWidget {
     void buildFileMenu();
     void Edit2Click();
     void showPatchNumber();
+    void browse(int step);
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     Session& session_;
