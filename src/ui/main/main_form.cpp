@@ -119,6 +119,8 @@ void TMainForm::buildTopStrip() {
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(5, 9, 49, 28);
     Image1->setScaledContents(true);
+    // The picture covers its frame, so it carries the frame's hint too.
+    Image1->setToolTip(bevel2->toolTip());
     Image1->setAccessibleName(QStringLiteral("Patch"));
 
     const QFont captionFont = arial(12, true, true);
