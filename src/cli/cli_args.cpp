@@ -1,19 +1,17 @@
 #include "cli_args.h"
 
+#include "files/text_ops.h"
 #include "model/display_tables.h"
 
-#include <cctype>
 #include <string>
 
 namespace tonevault::cli {
 
 FileKind fileKindOf(const std::filesystem::path& path) {
-    std::string name = path.filename().string();
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name.find(".KT8") != std::string::npos || name.find(".KT9") != std::string::npos)
+    const std::string name = path.filename().string();
+    if (namesPatchText(name))
         return FileKind::PatchText;
-    if (name.find(".KTB") != std::string::npos)
+    if (namesBank(name))
         return FileKind::Bank;
     return FileKind::Unknown;
 }

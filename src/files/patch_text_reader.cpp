@@ -83,14 +83,6 @@ std::vector<std::string> splitLines(std::string_view bytes) {
     return splitter.finish();
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 std::string cutTo(std::string text, std::size_t limit) {
     if (text.size() > limit)
         text.resize(limit);
@@ -105,10 +97,10 @@ std::string_view part(std::string_view line, std::size_t from, std::size_t count
 }
 
 std::optional<int> textLookup(Table table, std::string_view cell) {
-    const std::string wanted = upper(cell);
+    const std::string wanted = asciiUpper(cell);
     const auto rows = tableRows(table);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (upper(rows[i]) == wanted)
+        if (asciiUpper(rows[i]) == wanted)
             return static_cast<int>(i);
     return std::nullopt;
 }
@@ -140,9 +132,9 @@ bool readCell(const Parameter& p, std::string_view cell, PatchRecord& rec) {
     };
     switch (p.read) {
     case ReadRule::OnWord:
-        return set(upper(cell) == "ON" ? 1 : 0);
+        return set(asciiUpper(cell) == "ON" ? 1 : 0);
     case ReadRule::Words:
-        return set(upper(cell) == upper(p.words->fileOn) ? 1 : 0);
+        return set(asciiUpper(cell) == asciiUpper(p.words->fileOn) ? 1 : 0);
     case ReadRule::TextLookup:
         if (const auto row = textLookup(p.table, cell))
             return set(*row);
@@ -281,7 +273,7 @@ LoadReport parsePatchLines(std::vector<std::string> fileLines, PatchRecord& out)
 
     // The e-mail follows its own label, wherever that stands in the line.
     const std::string_view mail = lines[authorLine + 1];
-    const std::string upperMail = upper(mail);
+    const std::string upperMail = asciiUpper(mail);
     std::string email;
     if (const auto at = upperMail.find("E-MAIL"); at != std::string::npos)
         email = TrimText(part(mail, at + 8, NameLimit));

@@ -33,6 +33,23 @@ constexpr std::size_t NoteLines = 20;
 
 } // namespace
 
+std::string asciiUpper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool namesPatchText(std::string_view name) {
+    const std::string upper = asciiUpper(name);
+    return upper.find(".KT8") != std::string::npos || upper.find(".KT9") != std::string::npos;
+}
+
+bool namesBank(std::string_view name) {
+    return asciiUpper(name).find(".KTB") != std::string::npos;
+}
+
 std::string TrimText(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size() && (text[begin] == ' ' || text[begin] == '\t'))

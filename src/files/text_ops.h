@@ -7,6 +7,16 @@
 
 namespace tonevault {
 
+// Upper-cases the ASCII letters a..z only: the file's key words and the file
+// name tests ignore letter case whatever the user's locale.
+std::string asciiUpper(std::string_view text);
+
+// Whether a file name (or a whole path) names a patch text file (".KT8" or
+// ".KT9") or a bank file (".KTB") anywhere in it, in any letter case. A name
+// can pass both tests.
+bool namesPatchText(std::string_view name);
+bool namesBank(std::string_view name);
+
 // Removes blanks and tabs at the front and blanks at the end (a trailing tab
 // stays).
 std::string TrimText(std::string_view text);

@@ -2,33 +2,21 @@
 
 #include "files/bank_file.h"
 #include "files/native_path.h"
+#include "files/text_ops.h"
 
 namespace tonevault {
-
-namespace {
-
-// Only ASCII letters are upper-cased, as the name tests expect.
-QString asciiUpper(const QString& s) {
-    QString out = s;
-    for (QChar& c : out)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return out;
-}
-
-} // namespace
 
 void HandleStartupArgument(const QString& argument, Session& session, const ReportSink& report,
                            const DialogPreset& preset) {
     if (argument.isEmpty())
         return;
-    const QString upper = asciiUpper(argument);
+    const std::string name = argument.toStdString();
     const std::filesystem::path path = nativePath(argument);
-    if (upper.contains(QLatin1String(".KT8")) || upper.contains(QLatin1String(".KT9"))) {
+    if (namesPatchText(name)) {
         ReadPatchText(path, session, report);
         preset(argument, 2);
     }
-    if (upper.contains(QLatin1String(".KTB"))) {
+    if (namesBank(name)) {
         LoadBankFile(path, session.bank);
         preset(argument, 1);
     }
