@@ -59,9 +59,10 @@ void TEQForm::paintEvent(QPaintEvent*) {
 }
 
 void TEQForm::APaint(QPainter& painter) {
+    // Disabled while About or Copy is open, the picture still looks the same.
     const QPalette& pal = palette();
-    const QColor face = pal.color(QPalette::Window);
-    const QColor shadow = pal.color(QPalette::Dark);
+    const QColor face = pal.color(QPalette::Active, QPalette::Window);
+    const QColor shadow = pal.color(QPalette::Active, QPalette::Dark);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(rect(), face);
 
@@ -86,7 +87,7 @@ void TEQForm::APaint(QPainter& painter) {
     for (int x : EqGridColumns)
         painter.drawLine(x, EqGridTop, x, EqGridBottom);
 
-    painter.setPen(pal.color(QPalette::WindowText));
+    painter.setPen(pal.color(QPalette::Active, QPalette::WindowText));
     painter.setFont(font());
     for (const EqLabel& label : EqLabels)
         painter.drawText(QRect(label.left, label.top, width(), height()),
