@@ -142,6 +142,11 @@ TEST_F(AboutFormTest, CloseBoxHidesItAndReportsOnce) {
     EXPECT_EQ(closed, 1);
     form.close();
     EXPECT_EQ(closed, 1);
+
+    form.open([&] { ++closed; });
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible()) << "Escape closes it as its close box does";
+    EXPECT_EQ(closed, 2);
 }
 
 #include "about_form_test.moc"

@@ -298,6 +298,11 @@ TEST_F(InfoFormTest, StoreGetsTheMemoLinesAsDisplayed) {
         EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(line).trimmed()),
                   memo()->viewport()->width())
             << line;
+
+    // A window that was never shown breaks the lines the same way.
+    TInfoForm hidden(session);
+    hidden.findChild<QPlainTextEdit*>("Memo1")->setPlainText(memo()->toPlainText());
+    EXPECT_EQ(hidden.texts().lines, lines);
 }
 
 TEST_F(InfoFormTest, AuthorAndEmailOfferTheCopyOnlyDuringAnEdit) {

@@ -183,4 +183,12 @@ void TAboutForm::closeEvent(QCloseEvent* event) {
         closed();
 }
 
+// It acts as a dialog, so Escape closes it like its close box.
+void TAboutForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 } // namespace tonevault

@@ -52,6 +52,7 @@ class TAboutForm : public QWidget, public AboutWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     std::function<void()> closed_;

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QValidator>
@@ -255,6 +257,13 @@ TInfoForm::TInfoForm(Session& session, QWidget* parent)
     Memo1->setReadOnly(true);
     Memo1->setPlainText(QString::fromLatin1(ColumnRuler));
     label4->setBuddy(Memo1);
+    // Lay the memo out at its own width now rather than at its first
+    // showing, so its lines are the shown ones even before the window opens.
+    Memo1->ensurePolished();
+    QResizeEvent sized(Memo1->size(), QSize());
+    QCoreApplication::sendEvent(Memo1, &sized); // places the viewport
+    QResizeEvent viewportSized(Memo1->viewport()->size(), QSize());
+    QCoreApplication::sendEvent(Memo1->viewport(), &viewportSized); // wraps the text
 }
 
 QLineEdit* TInfoForm::addBox(const char* name, const char* label, int top,
