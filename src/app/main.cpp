@@ -1,4 +1,5 @@
 #include "application.h"
+#include "companions.h"
 #include "settings/startup_argument.h"
 #include "ui/main/load_report.h"
 #include "ui/main/main_form.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
 
     Session session;
     MainFormHooks hooks;
+    Companions companions;
+    companions.attach(hooks);
     // The file named on the command line (by a file manager, say) is read
     // before the window first appears; its report comes first, on its own.
     const QString argument = QCoreApplication::arguments().value(1);
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
     app.runStep([&] { mainForm = std::make_unique<TMainForm>(session, dialogs, hooks); });
     if (!mainForm)
         return 1;
+    // About, Info and EQ follow the main window, before anything is drawn.
+    app.runStep([&] { companions.create(*mainForm, session); });
 
     mainForm->show();
     return app.exec();

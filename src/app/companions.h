@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/bank.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace tonevault {
+
+struct MainFormHooks;
+class TAboutForm;
+class TEQForm;
+class TInfoForm;
+class TMainForm;
+
+// The About, Info and EQ windows, made right after the main window in that
+// order. The Info and EQ windows are tool windows of the main window: they
+// close with it, and closing the main window ends the program even while
+// they are open.
+class Companions {
+  public:
+    Companions();
+    ~Companions();
+    Companions(const Companions&) = delete;
+    Companions& operator=(const Companions&) = delete;
+
+    // Lets the main window fill the Info window and repaint the EQ window.
+    // Set before the main window is made; the steps do nothing until
+    // create() has made the windows.
+    void attach(MainFormHooks& hooks);
+
+    // Makes the windows and ties them to the main window's Info and EQ
+    // buttons and its "About..." item.
+    void create(TMainForm& mainForm, Session& session);
+
+    TAboutForm* about() const;
+    TInfoForm* info() const;
+    TEQForm* eq() const;
+
+  private:
+    // Not a child of the main window: disabling the main window while it is
+    // open would disable it too.
+    std::unique_ptr<TAboutForm> about_;
+    QPointer<TInfoForm> info_;
+    QPointer<TEQForm> eq_;
+};
+
+} // namespace tonevault

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/bank.h"
+#include "ui/main/companion_windows.h"
+
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+
+namespace tonevault {
+
+// "Additional Information": the current patch's name, author, e-mail and
+// notes, read here and typed here during an edit.
+class TInfoForm : public QWidget, public InfoWindow {
+    Q_OBJECT
+
+  public:
+    // The device's fields hold 40 characters, but typing stops at 35; notes
+    // take 20 lines of 61 characters.
+    static constexpr int TypedTextLimit = 35;
+    static constexpr int TypedNotesLimit = 1220;
+
+    explicit TInfoForm(Session& session, QWidget* parent = nullptr);
+
+    void fill(const PatchRecord& rec) override;
+    void setEditable(bool editable) override;
+    InfoTexts texts() const override;
+    void setWindowShown(bool shown) override;
+    void setInputEnabled(bool enabled) override;
+
+    // Opens PopupMenu1 over the author or e-mail box at `pos` (box
+    // coordinates), when it has an item to show.
+    void PopupMenu1Popup(QLineEdit* box, const QPoint& pos);
+    // "Copy to remaining patches": the focused box's text into slots
+    // CurrentPatch..40.
+    void Copytoallpatches1Click();
+
+    QMenu* popupMenu() const { return PopupMenu1; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QLineEdit* addBox(const char* name, const char* label, int top, const char* accessibleName);
+
+    Session& session_;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Copytoallpatches1 = nullptr;
+};
+
+} // namespace tonevault
