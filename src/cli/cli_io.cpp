@@ -72,6 +72,16 @@ std::string Io::readInput(std::size_t limit) {
     return bytes;
 }
 
+void Io::passRestOfInput() {
+    std::vector<char> buffer(64 * 1024);
+    while (in_ && out_) {
+        in_.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        out_.write(buffer.data(), in_.gcount());
+    }
+    if (in_.bad())
+        throw FileError(StandardInput, std::generic_category().message(EIO));
+}
+
 std::unique_ptr<Bank> Io::loadBank(const std::string& arg) {
     auto bank = std::make_unique<Bank>();
     if (arg != "-") {

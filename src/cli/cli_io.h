@@ -39,6 +39,9 @@ class Io {
 
     // Standard input's bytes, at most `limit` of them; it can be taken once.
     std::string readInput(std::size_t limit);
+    // What readInput left of standard input, copied to standard output as
+    // it is.
+    void passRestOfInput();
 
   private:
     std::istream& in_;

@@ -122,10 +122,12 @@ int importSlot(Command& c) {
 int repair(Command& c) {
     c.expectKind(c.o.file, FileKind::PatchText);
     if (c.o.file == "-") {
-        // A filter: the repaired bytes are the output, so no count.
+        // A filter: the repaired bytes are the output, so no count. What does
+        // not fit the repair's work area passes through as it came, whole.
         std::string bytes = c.io.readInput(RepairWorkArea + 1);
         repairLineEnds(bytes);
         c.out() << bytes;
+        c.io.passRestOfInput();
         return ExitOk;
     }
     const fs::path path = pathOf(c.o.file);

@@ -350,6 +350,14 @@ TEST_F(CliCommands, RepairPrintsTheCountAndRewritesOnlyWhenNeeded) {
     const CliRun again = cli({"repair", "lf.kt9"});
     EXPECT_EQ(again.status, ExitOk);
     EXPECT_EQ(again.out, "0\n");
+
+    // As a filter the repaired bytes are the output; what is too big to
+    // repair passes through whole.
+    const CliRun piped = cli({"repair", "-"}, withLfLineEnds(crlf));
+    EXPECT_EQ(piped.status, ExitOk) << piped.err;
+    EXPECT_EQ(piped.out, crlf.substr(0, crlf.size() - 2));
+    const std::string big = std::string(100000, 'x') + "\nend\n";
+    EXPECT_EQ(cli({"repair", "-"}, big).out, big);
 }
 
 // Values spread over every value's accepted range, with texts that a patch
