@@ -2,6 +2,7 @@
 // move, clear, and --dry-run on every command that writes.
 #include "cli_test_support.h"
 
+#include "files/line_end_repair.h"
 #include "files/patch_text_writer.h"
 #include "files/text_ops.h"
 #include "model/parameter_table.h"
@@ -382,6 +383,9 @@ TEST_F(CliEdit, DryRunPrintsTheChangesAndWritesNothing) {
     writeBytes("lead.kt9", patchText(original()[11]));
     ASSERT_EQ(cli({"unpack", "bank.ktb", "patches"}).status, ExitOk);
     writeBytes("patches/23.kt9", patchText(original()[12]));
+    std::string lf = withLfLineEnds(patchText(original()[1]));
+    writeBytes("lf.kt9", lf);
+    const std::string repairs = std::to_string(repairLineEnds(lf)) + "\n";
     const auto before = snapshot();
 
     struct Case {
@@ -417,6 +421,7 @@ TEST_F(CliEdit, DryRunPrintsTheChangesAndWritesNothing) {
          "Author: \"Player 11\" -> \"Player 12\"\n"},
         {{"export", "bank.ktb", "U24", "new.kt9"}, "new file: new.kt9\n"},
         {{"move", "bank.ktb", "1", "1"}, ""},
+        {{"repair", "lf.kt9"}, repairs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.args));
