@@ -143,6 +143,21 @@ TEST_F(CliCommands, ExitStatus) {
     }
 }
 
+TEST_F(CliCommands, EveryCommandHasItsOwnHelpOnStandardOutput) {
+    for (const char* command :
+         {"show", "check", "list", "get", "set", "find", "export", "import", "repair", "unpack",
+          "pack", "diff", "copy", "swap", "move", "clear"}) {
+        SCOPED_TRACE(command);
+        const CliRun run = cli({command, "--help"});
+        EXPECT_EQ(run.status, ExitOk);
+        EXPECT_THAT(run.out, HasSubstr(std::string("Usage: tonevault-cli ") + command + " "));
+        EXPECT_EQ(run.err, "");
+    }
+    const CliRun top = cli({"--help"});
+    EXPECT_THAT(top.out, HasSubstr("\n  clear "));
+    EXPECT_THAT(top.out, HasSubstr("Exit status:"));
+}
+
 TEST_F(CliCommands, IoErrorNamesTheFileThenTheSystemsReason) {
     const CliRun run = cli({"show", "missing.kt9"});
     EXPECT_EQ(run.status, ExitError);
