@@ -215,6 +215,15 @@ int parseAndRun(std::vector<std::string> args, Io& io, std::ostream& out, std::o
         usageMessage(err, {}, "no command given");
         return ExitError;
     }
+    // Before a command only --help and --version have a meaning.
+    if (command.empty()) {
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (args[i] != "-h" && args[i] != "--help" && args[i] != "--version") {
+                usageMessage(err, {}, "unrecognized option '" + args[i] + "'");
+                return ExitError;
+            }
+        }
+    }
     if (!command.empty() && !known) {
         usageMessage(err, {}, "unknown command '" + command + "'");
         return ExitError;

@@ -72,6 +72,7 @@ TEST_F(CliCommands, ExitStatus) {
         {{}, ExitError, "no command"},
         {{"frob"}, ExitError, "frob"},
         {{"--bogus", "show", "good.kt9"}, ExitError, "bogus"},
+        {{"--bogus"}, ExitError, "unrecognized option '--bogus'"},
 
         {{"show", "good.kt9"}, ExitOk},
         {{"show", "bad.kt9"}, ExitOk}, // showing is not checking
