@@ -4,6 +4,7 @@ TONEVAULT_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fontconfig
     libgtest-dev libgmock-dev libbenchmark-dev
+    libcli11-dev nlohmann-json3-dev
     fonts-liberation
     xauth tigervnc-standalone-server tigervnc-tools
     # The desktop's default sans-serif for menus and dialogs: with Liberation

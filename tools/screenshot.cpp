@@ -21,9 +21,10 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     Session session;
     MainFormHooks hooks;
-    const QString file = QCoreApplication::arguments().value(2);
+    const std::filesystem::path file =
+        argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path();
     hooks.handleStartupArgument = [&](TMainForm&) {
-        HandleStartupArgument(file, session, {}, [](const QString&, int) {});
+        HandleStartupArgument(file, session, {}, [](const std::filesystem::path&, int) {});
     };
     TMainForm form(session, dialogs, hooks);
     form.show();

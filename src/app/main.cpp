@@ -3,6 +3,7 @@
 #include "settings/startup_argument.h"
 #include "ui/main/load_report.h"
 #include "ui/main/main_form.h"
+#include "ui/main/native_path.h"
 #include "ui/main/user_dialogs.h"
 
 #include <memory>
@@ -19,14 +20,16 @@ int main(int argc, char** argv) {
     companions.attach(hooks);
     // The file named on the command line (by a file manager, say) is read
     // before the window first appears; its report comes first, on its own.
-    const QString argument = QCoreApplication::arguments().value(1);
+    // Taken as the bytes it is: a name that is not valid UTF-8 must still
+    // open.
+    const std::filesystem::path argument = startupArgument(argc, argv);
     hooks.handleStartupArgument = [&](TMainForm& form) {
         HandleStartupArgument(
             argument, session,
             [&](const LoadReport& report) { showLoadReport(dialogs, nullptr, report); },
-            [&](const QString& fileName, int filterIndex) {
+            [&](const std::filesystem::path& file, int filterIndex) {
                 for (FileDialogState* d : {&form.openDialog(), &form.saveDialog()}) {
-                    d->fileName = fileName;
+                    d->fileName = qtFileName(file);
                     d->filterIndex = filterIndex;
                 }
             });

@@ -1,444 +1,305 @@
 #include "cli.h"
 
-#include "cli_args.h"
-#include "files/bank_file.h"
+#include "commands.h"
 #include "files/file_error.h"
-#include "files/line_end_repair.h"
-#include "files/patch_text_reader.h"
-#include "files/patch_text_writer.h"
-#include "files/safe_file.h"
-#include "model/windows1252.h"
-#include "record_view.h"
+#include "tonevault_version.h"
 
-#include <QCommandLineParser>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <limits>
-#include <memory>
-#include <optional>
+#include <algorithm>
 #include <ostream>
-#include <string>
 #include <system_error>
 
 namespace tonevault::cli {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr char Program[] = "tonevault-cli";
 
-constexpr char Usage[] = R"(Usage: tonevault-cli COMMAND ...
+constexpr char Description[] =
+    "Patch files of the Marvolta KT-9 from the command line: check, convert, compare and edit "
+    "patches and banks without opening the editor.";
 
-  show [--json] [--slot SLOT] FILE   show a patch text file, or a bank (one slot or all 40)
-  check [--json] FILE...             list the values each patch text file fails on
-  export BANK SLOT OUT               write one slot as a patch text file ("-": standard output)
-  import BANK SLOT FILE              read a patch text file into one slot (a new bank if missing)
-  repair FILE                        repair the line ends of a patch text file in place
-  unpack BANK DIR                    write the 40 slots as DIR/01.kt9 ... DIR/94.kt9
-  pack DIR BANK                      read DIR/01.kt9 ... DIR/94.kt9 into a bank (missing: cleared)
-  diff [--slot SLOT] A B             compare two patches or two banks, value by value
+constexpr char Footer[] =
+    R"(SLOT is a slot 1..40 or a patch number U01..U94 (U11 is slot 5). Patch text
+files are named *.kt9 or *.kt8, bank files *.ktb. "-" reads standard input or
+writes standard output; --type names the kind where the name cannot.
+Run 'tonevault-cli COMMAND --help' for a command's own options.
 
-SLOT is 1..40 or a patch number U01..U94. Patch text files are named *.kt9 or
-*.kt8, bank files *.ktb.
-Exit status: 0 success, 1 bad values found or files differ, 2 usage or I/O error.
-)";
+Exit status: 0 success; 1 bad values found or refused, files differ, or
+nothing found; 2 a usage error, or a file that could not be read or written.)";
 
-struct Invocation {
-    QString command;
-    QStringList args;
-    bool json = false;
-    std::optional<QString> slot;
+constexpr char SubcommandFooter[] =
+    R"(SLOT is a slot 1..40 or a patch number U01..U94. "-" reads standard input or
+writes standard output; --type names the kind where the name cannot.)";
+
+constexpr char FindFooter[] =
+    R"(CONDITION is FIELD=TEXT or FIELD!=TEXT (a value as the panel shows it: On,
+-oo, 1.50, HAL, 350), FIELD<N or FIELD>N (stored numbers), or Name~TEXT,
+Author~TEXT, Email~TEXT, Notes~TEXT (a part of the text, letter case
+ignored). A patch must meet every condition. Quote < and > for the shell.)";
+
+using Run = int (*)(Command&);
+
+struct Subcommand {
+    CLI::App* app;
+    Run run;
 };
 
-fs::path toPath(const QString& arg) {
-    return fs::path(QFile::encodeName(arg).toStdString());
+CLI::Option* positional(CLI::App* app, const char* name, std::string& into, const char* help) {
+    return app->add_option(name, into, help)->required()->type_name("");
 }
 
-std::string shown(const QString& arg) {
-    return arg.toStdString();
+CLI::Option* positionals(CLI::App* app, const char* name, std::vector<std::string>& into,
+                         const char* help) {
+    return app->add_option(name, into, help)->required()->type_name("");
 }
 
-void expectArgs(const Invocation& inv, qsizetype min, qsizetype max) {
-    if (inv.args.size() < min)
-        throw UsageError(shown(inv.command) + ": missing argument");
-    if (inv.args.size() > max)
-        throw UsageError(shown(inv.command) + ": unexpected argument '" + shown(inv.args[max]) +
-                         "'");
+void addSlot(CLI::App* app, Options& o, const char* help) {
+    app->add_option("--slot", o.slot, help)->type_name("SLOT");
 }
 
-void allowOptions(const Invocation& inv, bool json, bool slot) {
-    if (inv.json && !json)
-        throw UsageError(shown(inv.command) + ": no --json option");
-    if (inv.slot && !slot)
-        throw UsageError(shown(inv.command) + ": no --slot option");
+void addType(CLI::App* app, Options& o) {
+    app->add_option("--type", o.type, "the kind of \"-\" and of files whose name does not tell it")
+        ->type_name("kt9|ktb")
+        ->check(CLI::IsMember({"kt9", "kt8", "ktb"}).description(""));
 }
 
-int slotArg(const QString& arg) {
-    if (auto slot = parseSlot(arg.toStdString()))
-        return *slot;
-    throw UsageError("bad slot '" + shown(arg) + "': give 1..40 or a patch number U01..U94");
+void addJson(CLI::App* app, Options& o) {
+    app->add_flag("--json", o.json, "write JSON");
 }
 
-FileKind kindArg(const QString& arg) {
-    const FileKind kind = fileKindOf(toPath(arg));
-    if (kind == FileKind::Unknown)
-        throw UsageError("'" + shown(arg) +
-                         "' is neither a patch text file (.kt9, .kt8) nor a bank file (.ktb)");
-    return kind;
+void addDryRun(CLI::App* app, Options& o) {
+    app->add_flag("--dry-run", o.dryRun, "print what would change, as diff does; write nothing");
 }
 
-void expectKind(const QString& arg, FileKind wanted) {
-    if (kindArg(arg) != wanted)
-        throw UsageError(
-            "'" + shown(arg) + "' is not a " +
-            (wanted == FileKind::Bank ? "bank file (.ktb)" : "patch text file (.kt9, .kt8)"));
-}
-
-std::string errorText(std::errc code) {
-    return std::make_error_code(code).message();
-}
-
-// show and check read a patch text file as the editor does, but repair its
-// line ends in memory only: looking must not change the file.
-LoadReport readForLooking(const QString& arg, PatchRecord& rec) {
-    return readPatchTextFile(toPath(arg), rec, RepairMode::InMemory);
-}
-
-std::unique_ptr<Bank> loadBank(const QString& arg) {
-    auto bank = std::make_unique<Bank>();
-    LoadBankFile(toPath(arg), *bank);
-    return bank;
-}
-
-void writeJson(std::ostream& out, const QJsonDocument& doc) {
-    const QByteArray bytes = doc.toJson(QJsonDocument::Indented);
-    out.write(bytes.constData(), bytes.size());
-}
-
-std::string plural(unsigned n, const char* word) {
-    return std::to_string(n) + ' ' + word + (n == 1 ? "" : "s");
-}
-
-// One line per rejected cell, in reading order.
-void printFailedCells(std::ostream& out, const LoadReport& report) {
-    for (const ReadFailure& f : report.failed)
-        out << "  " << fieldInfo(f.field).name << ": \"" << utf8FromCp1252(f.cell) << "\"\n";
-}
-
-// The lines check prints for one file; pack prints the same.
-void printProblems(std::ostream& out, const std::string& file, const LoadReport& report) {
-    if (report.empty()) {
-        out << file << ": OK\n";
-        return;
-    }
-    out << file << ": " << plural(report.failures, "failure") << ", "
-        << plural(report.repairs, "repair") << '\n';
-    printFailedCells(out, report);
-}
-
-QJsonObject problemsJson(const QString& file, const LoadReport& report) {
-    QJsonArray failed;
-    for (const ReadFailure& f : report.failed)
-        failed.append(QJsonObject{
-            {"field", QString::fromLatin1(fieldInfo(f.field).name)},
-            {"cell", QString::fromStdString(utf8FromCp1252(f.cell))},
-        });
-    return QJsonObject{
-        {"file", file},
-        {"failures", static_cast<int>(report.failures)},
-        {"repairs", static_cast<int>(report.repairs)},
-        {"failed", failed},
+std::vector<Subcommand> build(CLI::App& app, Options& o) {
+    std::vector<Subcommand> subs;
+    auto add = [&](const char* name, const char* help, Run run) {
+        CLI::App* sub = app.add_subcommand(name, help);
+        sub->footer(SubcommandFooter);
+        subs.push_back({sub, run});
+        return sub;
     };
+
+    CLI::App* s =
+        add("show", "show patch text files and banks as text (all 40 slots, or one)", show);
+    addJson(s, o);
+    addSlot(s, o, "only this slot of a bank");
+    addType(s, o);
+    positionals(s, "FILE", o.files, "patch text files or banks");
+
+    s = add("check", "list the values the editor would reject, per patch text file", check);
+    addJson(s, o);
+    positionals(s, "FILE", o.files, "patch text files");
+
+    s = add("list", "one line per slot: slot, patch number, name and author", list);
+    addJson(s, o);
+    positionals(s, "BANK", o.files, "banks");
+
+    s = add("get", "print the panel's text of each named field", get);
+    addSlot(s, o, "only this slot of a bank (else one line per slot)");
+    addType(s, o);
+    positional(s, "FILE", o.file, "a patch text file or a bank");
+    positionals(s, "FIELD", o.words,
+                "a value's name as show --json spells it, or Name, Author, Email, Notes, "
+                "Notes[0]..Notes[19]; letter case ignored");
+
+    s = add("set", "set values and texts in a patch text file, one slot of a bank, or all", set);
+    addSlot(s, o, "this slot of a bank");
+    s->add_flag("--all", o.all, "every slot of a bank");
+    s->add_flag("--raw", o.raw, "VALUE is a stored number, not the panel's text");
+    addType(s, o);
+    addDryRun(s, o);
+    positional(s, "FILE", o.file, "a patch text file or a bank");
+    positionals(s, "FIELD=VALUE", o.words,
+                "VALUE as the panel shows it (On, -oo, 1.50, CHO, 350), or a text");
+
+    s = add("find", "list the slots and files whose values meet every condition", find);
+    s->footer(std::string(FindFooter) + "\n\n" + SubcommandFooter);
+    addJson(s, o);
+    addType(s, o);
+    positionals(s, "FILE", o.files, "banks or patch text files");
+    // Only for the help: the conditions are taken off the line before
+    // parsing, from "--" on.
+    s->add_option("CONDITION", o.conditionsShown, "after \"--\": what a patch must meet")
+        ->type_name("");
+
+    s = add("export", "write one slot of a bank as a patch text file", exportSlot);
+    addDryRun(s, o);
+    positional(s, "BANK", o.bank, "the bank");
+    positional(s, "SLOT", o.slotA, "the slot");
+    positional(s, "OUT", o.out, "the patch text file to write (\"-\": standard output)");
+
+    s = add("import", "read a patch text file into one slot (a new bank when BANK is missing)",
+            importSlot);
+    addDryRun(s, o);
+    positional(s, "BANK", o.bank, "the bank to change");
+    positional(s, "SLOT", o.slotA, "the slot");
+    positional(s, "FILE", o.file, "the patch text file");
+
+    s = add("repair", "repair a patch text file's line ends in place; print the count", repair);
+    addDryRun(s, o);
+    positional(s, "FILE", o.file, "the patch text file (\"-\": repaired to standard output)");
+
+    s = add("unpack", "write the 40 slots as DIR/01.kt9 ... DIR/94.kt9", unpack);
+    addDryRun(s, o);
+    positional(s, "BANK", o.bank, "the bank");
+    positional(s, "DIR", o.dir, "the folder (made when missing)");
+
+    s = add("pack", "read DIR/01.kt9 ... DIR/94.kt9 into a bank (missing file: cleared patch)",
+            pack);
+    addDryRun(s, o);
+    positional(s, "DIR", o.dir, "the folder");
+    positional(s, "BANK", o.bank, "the bank to write");
+
+    s = add("diff", "compare two patches or two banks, value by value", diff);
+    addSlot(s, o, "only this slot (needed to compare a bank with a patch text file)");
+    addType(s, o);
+    positional(s, "A", o.left, "a patch text file or a bank");
+    positional(s, "B", o.right, "a patch text file or a bank");
+
+    s = add("copy", "copy slot FROM (of OTHER, or of BANK) over slot TO of BANK", copy);
+    s->add_option("--from", o.from, "the bank to copy from")->type_name("OTHER");
+    addDryRun(s, o);
+    positional(s, "BANK", o.bank, "the bank to change");
+    positional(s, "FROM", o.slotA, "the slot copied");
+    positional(s, "TO", o.slotB, "the slot overwritten");
+
+    s = add("swap", "swap two slots of a bank", swap);
+    addDryRun(s, o);
+    positional(s, "BANK", o.bank, "the bank to change");
+    positional(s, "A", o.slotA, "one slot");
+    positional(s, "B", o.slotB, "the other slot");
+
+    s = add("move", "move a slot to another place; the slots between shift by one", move);
+    addDryRun(s, o);
+    positional(s, "BANK", o.bank, "the bank to change");
+    positional(s, "FROM", o.slotA, "the slot moved");
+    positional(s, "TO", o.slotB, "where it goes");
+
+    s = add("clear", "clear one slot, or all, as the editor's Clear does", clear);
+    addDryRun(s, o);
+    positional(s, "BANK", o.bank, "the bank to change");
+    positional(s, "SLOT", o.slotA, "the slot, or \"all\"");
+    return subs;
 }
 
-int show(const Invocation& inv, std::ostream& out) {
-    allowOptions(inv, true, true);
-    expectArgs(inv, 1, 1);
-    const QString& file = inv.args[0];
-    if (kindArg(file) == FileKind::PatchText) {
-        if (inv.slot)
-            throw UsageError("show: --slot needs a bank file, '" + shown(file) +
-                             "' is a patch text file");
-        PatchRecord rec{};
-        readForLooking(file, rec);
-        if (inv.json)
-            writeJson(out, QJsonDocument(recordJson(rec)));
-        else
-            out << recordText(rec);
-        return ExitOk;
+// The command named on the line: the first argument that is not an option.
+std::string commandName(const std::vector<std::string>& args) {
+    for (std::size_t i = 1; i < args.size(); ++i)
+        if (args[i].empty() || args[i][0] != '-')
+            return args[i];
+    return {};
+}
+
+void usageMessage(std::ostream& err, const std::string& command, const std::string& what) {
+    err << Program << ": " << (command.empty() ? "" : command + ": ") << what << '\n'
+        << "Try '" << Program << (command.empty() ? "" : " " + command)
+        << " --help' for more information.\n";
+}
+
+int parseAndRun(std::vector<std::string> args, Io& io, std::ostream& out, std::ostream& err) {
+    Options o;
+    CLI::App app(Description, Program);
+    app.set_version_flag("--version", std::string(Program) + " " + ProjectVersion);
+    app.footer(Footer);
+    app.require_subcommand(1);
+    const std::vector<Subcommand> subs = build(app, o);
+
+    const std::string command = commandName(args);
+    const bool known = std::any_of(subs.begin(), subs.end(), [&](const Subcommand& s) {
+        return s.app->get_name() == command;
+    });
+    if (args.size() < 2) {
+        usageMessage(err, {}, "no command given");
+        return ExitError;
     }
-    const std::optional<int> slot =
-        inv.slot ? std::optional<int>(slotArg(*inv.slot)) : std::nullopt;
-    const auto bank = loadBank(file);
-    if (inv.json) {
-        if (slot) {
-            writeJson(out, QJsonDocument(recordJson((*bank)[*slot])));
-        } else {
-            QJsonArray all;
-            for (const PatchRecord& rec : bank->records())
-                all.append(recordJson(rec));
-            writeJson(out, QJsonDocument(all));
+    // Before a command only --help and --version have a meaning.
+    if (command.empty()) {
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (args[i] != "-h" && args[i] != "--help" && args[i] != "--version") {
+                usageMessage(err, {}, "unrecognized option '" + args[i] + "'");
+                return ExitError;
+            }
         }
-        return ExitOk;
     }
-    const int first = slot ? *slot : 1;
-    const int last = slot ? *slot : SlotCount;
-    for (int s = first; s <= last; ++s) {
-        if (s > first)
-            out << '\n';
-        // A heading at the left margin over an indented block: git's hunk
-        // headers then name the patch a change belongs to.
-        out << "Patch " << patchNumberName(s) << '\n' << recordText((*bank)[s], 2);
+    if (!command.empty() && !known) {
+        usageMessage(err, {}, "unknown command '" + command + "'");
+        return ExitError;
     }
-    return ExitOk;
-}
-
-int check(const Invocation& inv, std::ostream& out) {
-    allowOptions(inv, true, false);
-    expectArgs(inv, 1, std::numeric_limits<qsizetype>::max());
-    for (const QString& file : inv.args)
-        expectKind(file, FileKind::PatchText);
-    bool failures = false;
-    QJsonArray results;
-    for (const QString& file : inv.args) {
-        PatchRecord rec{};
-        const LoadReport report = readForLooking(file, rec);
-        failures = failures || report.failures > 0;
-        if (inv.json)
-            results.append(problemsJson(file, report));
-        else
-            printProblems(out, shown(file), report);
+    // find's conditions follow "--"; CLI11 would take them for more files.
+    const auto dashes = std::find(args.begin(), args.end(), "--");
+    const bool help = std::any_of(args.begin(), dashes,
+                                  [](const std::string& a) { return a == "-h" || a == "--help"; });
+    if (command == "find" && !help) {
+        if (dashes == args.end()) {
+            usageMessage(err, command, "give the conditions after '--'");
+            return ExitError;
+        }
+        o.conditions.assign(dashes + 1, args.end());
+        args.erase(dashes, args.end());
+        if (o.conditions.empty()) {
+            usageMessage(err, command, "no condition given after '--'");
+            return ExitError;
+        }
     }
-    if (inv.json)
-        writeJson(out, QJsonDocument(results));
-    // Repaired line ends are not a problem: every reader fixes them, and a
-    // checkout with LF line ends must not fail the check.
-    return failures ? ExitProblems : ExitOk;
-}
 
-int exportSlot(const Invocation& inv, std::ostream& out) {
-    allowOptions(inv, false, false);
-    expectArgs(inv, 3, 3);
-    expectKind(inv.args[0], FileKind::Bank);
-    const int slot = slotArg(inv.args[1]);
-    const auto bank = loadBank(inv.args[0]);
-    if (inv.args[2] == "-")
-        out << patchText((*bank)[slot]);
-    else
-        WritePatchText(toPath(inv.args[2]), (*bank)[slot]);
-    return ExitOk;
-}
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        usageMessage(err, known ? command : std::string(), e.what());
+        return ExitError;
+    }
 
-int importSlot(const Invocation& inv, std::ostream& out) {
-    allowOptions(inv, false, false);
-    expectArgs(inv, 3, 3);
-    expectKind(inv.args[0], FileKind::Bank);
-    const int slot = slotArg(inv.args[1]);
-    expectKind(inv.args[2], FileKind::PatchText);
-
-    const fs::path bankPath = toPath(inv.args[0]);
-    auto session = std::make_unique<Session>();
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(bankPath, ec)))
-        LoadBankFile(bankPath, session->bank);
-    else
-        session->bank.clearAll(); // a new bank starts as the editor does
-    session->CurrentPatch = static_cast<std::uint8_t>(slot);
-    session->ShowLoadInfo = true;
-    const LoadReport report = ReadPatchText(toPath(inv.args[2]), *session,
-                                            [&](const LoadReport& r) { out << r.text() << '\n'; });
-    printFailedCells(out, report);
-    SaveBankFile(bankPath, session->bank);
-    return report.failures > 0 ? ExitProblems : ExitOk;
-}
-
-int repair(const Invocation& inv, std::ostream& out) {
-    allowOptions(inv, false, false);
-    expectArgs(inv, 1, 1);
-    expectKind(inv.args[0], FileKind::PatchText);
-    const fs::path path = toPath(inv.args[0]);
-    // Repaired in memory and written here rather than in place, so that a
-    // file that cannot be written is reported with the system's reason
-    // instead of being passed over as the editor's open does.
-    const RepairOutcome outcome = RepairLineEnds(path, RepairMode::InMemory);
-    if (outcome.count > 0)
-        writeFileAtomically(path, outcome.content);
-    out << outcome.count << '\n';
-    return ExitOk;
-}
-
-fs::path slotFile(const fs::path& dir, int slot) {
-    return dir / (std::string(patchNumberName(slot)) + ".kt9");
-}
-
-int unpack(const Invocation& inv) {
-    allowOptions(inv, false, false);
-    expectArgs(inv, 2, 2);
-    expectKind(inv.args[0], FileKind::Bank);
-    const auto bank = loadBank(inv.args[0]);
-    const fs::path dir = toPath(inv.args[1]);
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec)
-        throw FileError(dir, ec.message());
-    for (int slot = 1; slot <= SlotCount; ++slot)
-        WritePatchText(slotFile(dir, slot), (*bank)[slot]);
-    return ExitOk;
-}
-
-int pack(const Invocation& inv, std::ostream& out) {
-    allowOptions(inv, false, false);
-    expectArgs(inv, 2, 2);
-    expectKind(inv.args[1], FileKind::Bank);
-    const fs::path dir = toPath(inv.args[0]);
-    std::error_code ec;
-    const fs::file_status status = fs::status(dir, ec);
-    if (!fs::exists(status))
-        throw FileError(dir, errorText(std::errc::no_such_file_or_directory));
-    if (!fs::is_directory(status))
-        throw FileError(dir, errorText(std::errc::not_a_directory));
-
-    auto bank = std::make_unique<Bank>();
-    bool failures = false;
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        const fs::path file = slotFile(dir, slot);
-        PatchRecord& rec = (*bank)[slot];
-        if (!fs::exists(fs::symlink_status(file, ec))) {
-            ClearPatch(rec);
+    for (const Subcommand& s : subs) {
+        if (!s.app->parsed())
             continue;
+        Command c(o, io, err);
+        try {
+            return s.run(c);
+        } catch (const UsageError& e) {
+            usageMessage(err, command, e.what());
+            return ExitError;
         }
-        // The files are only read: their line ends are repaired in memory.
-        const LoadReport report = readPatchTextFile(file, rec, RepairMode::InMemory);
-        failures = failures || report.failures > 0;
-        if (!report.empty())
-            printProblems(out, file.string(), report);
     }
-    SaveBankFile(toPath(inv.args[1]), *bank);
-    return failures ? ExitProblems : ExitOk;
-}
-
-int diff(const Invocation& inv, std::ostream& out) {
-    allowOptions(inv, false, true);
-    expectArgs(inv, 2, 2);
-    const QString& a = inv.args[0];
-    const QString& b = inv.args[1];
-    const FileKind kindA = kindArg(a);
-    const FileKind kindB = kindArg(b);
-    const std::optional<int> slot =
-        inv.slot ? std::optional<int>(slotArg(*inv.slot)) : std::nullopt;
-    if (kindA == FileKind::PatchText && kindB == FileKind::PatchText && slot)
-        throw UsageError("diff: --slot needs a bank file");
-    if (kindA != kindB && !slot)
-        throw UsageError("diff: comparing a bank with a patch text file needs --slot");
-
-    // One side as the records to compare: a patch text file gives one patch,
-    // a bank gives slot SLOT or all 40.
-    struct Side {
-        std::unique_ptr<Bank> bank;
-        PatchRecord single{};
-        const PatchRecord& at(int s) const { return bank ? (*bank)[s] : single; }
-    };
-    auto load = [&](const QString& file, FileKind kind) {
-        Side side;
-        if (kind == FileKind::Bank)
-            side.bank = loadBank(file);
-        else
-            readForLooking(file, side.single);
-        return side;
-    };
-    const Side left = load(a, kindA);
-    const Side right = load(b, kindB);
-
-    bool different = false;
-    auto compare = [&](int s, const std::string& prefix) {
-        for (const std::string& line : recordDifferences(left.at(s), right.at(s))) {
-            out << prefix << line << '\n';
-            different = true;
-        }
-    };
-    if (kindA == FileKind::PatchText && kindB == FileKind::PatchText) {
-        compare(1, "");
-    } else {
-        const int first = slot ? *slot : 1;
-        const int last = slot ? *slot : SlotCount;
-        for (int s = first; s <= last; ++s)
-            compare(s, std::string(patchNumberName(s)) + ' ');
-    }
-    return different ? ExitProblems : ExitOk;
-}
-
-int dispatch(const Invocation& inv, std::ostream& out) {
-    const QString& c = inv.command;
-    if (c == "show")
-        return show(inv, out);
-    if (c == "check")
-        return check(inv, out);
-    if (c == "export")
-        return exportSlot(inv, out);
-    if (c == "import")
-        return importSlot(inv, out);
-    if (c == "repair")
-        return repair(inv, out);
-    if (c == "unpack")
-        return unpack(inv);
-    if (c == "pack")
-        return pack(inv, out);
-    if (c == "diff")
-        return diff(inv, out);
-    throw UsageError("unknown command '" + shown(c) + "'");
+    usageMessage(err, {}, "no command given");
+    return ExitError;
 }
 
 } // namespace
 
-int runCli(const QStringList& args, std::ostream& out, std::ostream& err) {
-    QCommandLineParser parser;
-    const QCommandLineOption help({"h", "help"}, "Show the usage.");
-    const QCommandLineOption json("json", "Write JSON.");
-    const QCommandLineOption slot("slot", "Slot 1..40 or patch number U01..U94.", "SLOT");
-    parser.addOptions({help, json, slot});
-
+int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+    Io io(in, out);
     int status = ExitError;
     try {
-        if (!parser.parse(args))
-            throw UsageError(parser.errorText().toStdString());
-        if (parser.isSet(help)) {
-            out << Usage;
-            status = ExitOk;
-        } else {
-            QStringList positional = parser.positionalArguments();
-            if (positional.isEmpty())
-                throw UsageError("no command given");
-            Invocation inv;
-            inv.command = positional.takeFirst();
-            inv.args = positional;
-            inv.json = parser.isSet(json);
-            if (parser.isSet(slot))
-                inv.slot = parser.value(slot);
-            status = dispatch(inv, out);
-        }
-    } catch (const UsageError& e) {
-        err << Program << ": " << e.what() << '\n'
-            << "Try '" << Program << " --help' for more information.\n";
-        return ExitError;
+        status = parseAndRun(args, io, out, err);
     } catch (const FileError& e) {
-        err << Program << ": " << e.what() << '\n';
-        return ExitError;
+        err << Program << ": " << shownPath(e.path()) << ": " << e.reason() << '\n';
+        status = ExitError;
     } catch (const std::exception& e) {
         err << Program << ": " << e.what() << '\n';
-        return ExitError;
+        status = ExitError;
     }
-    // A full disk or a closed pipe behind standard output must not pass for
-    // success: export's file would be lost without a word.
-    errno = 0;
+    // A full disk behind standard output must not pass for success: export's
+    // file would be lost without a word. A reader that went away (a pipe into
+    // head) is no error: the command ends quietly.
     out.flush();
     if (!out) {
-        const std::string reason =
-            errno != 0 ? std::generic_category().message(errno) : errorText(std::errc::io_error);
-        err << Program << ": " << reason << ": standard output\n";
+        const int error = outputError(out);
+        if (error == EPIPE)
+            return status;
+        err << Program << ": standard output: " << std::generic_category().message(error) << '\n';
         return ExitError;
     }
     return status;

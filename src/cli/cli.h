@@ -1,18 +1,20 @@
 #pragma once
 
-#include <QStringList>
-
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace tonevault::cli {
 
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitProblems = 1; // the files hold bad values, or diff found differences
+inline constexpr int ExitProblems = 1; // bad values found or refused, differences, no match
 inline constexpr int ExitError = 2;    // bad command line, or a file could not be read or written
 
-// Runs one tonevault-cli command line (`args[0]` is the program's name) and
-// returns the exit status. Results go to `out`, messages to `err`; nothing
-// is thrown.
-int runCli(const QStringList& args, std::ostream& out, std::ostream& err);
+// Runs one tonevault-cli command line (`args[0]` is the program's name; the
+// arguments are taken as the bytes they are) and returns the exit status.
+// "-" reads `in` or writes `out`; results go to `out`, messages to `err`.
+// Nothing is thrown.
+int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err);
 
 } // namespace tonevault::cli

@@ -3,12 +3,15 @@
 #include "files/text_ops.h"
 #include "model/display_tables.h"
 
-#include <string>
-
 namespace tonevault::cli {
 
 FileKind fileKindOf(const std::filesystem::path& path) {
-    const std::string name = path.filename().string();
+#ifdef _WIN32
+    const std::u8string utf8 = path.filename().u8string();
+    const std::string name(utf8.begin(), utf8.end());
+#else
+    const std::string name = path.filename().native();
+#endif
     if (namesPatchText(name))
         return FileKind::PatchText;
     if (namesBank(name))
@@ -37,6 +40,20 @@ std::optional<int> parseSlot(std::string_view text) {
     if (slot < 1 || slot > SlotCount)
         return std::nullopt;
     return slot;
+}
+
+std::string slotName(int slot) {
+    std::string name = "U";
+    name += patchNumberName(slot);
+    return name;
+}
+
+std::filesystem::path pathOf(const std::string& arg) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(arg.begin(), arg.end()));
+#else
+    return std::filesystem::path(arg);
+#endif
 }
 
 } // namespace tonevault::cli

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace tonevault::cli {
@@ -24,5 +25,13 @@ FileKind fileKindOf(const std::filesystem::path& path);
 // ("U01".."U94", either letter case). The prefix keeps "11" (slot 11) apart
 // from "U11" (patch 11, which is slot 5).
 std::optional<int> parseSlot(std::string_view text);
+
+// The patch number of a slot as users type it back: "U01".."U94".
+std::string slotName(int slot);
+
+// A file argument as the file system spells it. The arguments are bytes on
+// POSIX (a name need not be valid UTF-8) and taken as they are; on Windows
+// they arrive as UTF-8 from the wide command line.
+std::filesystem::path pathOf(const std::string& arg);
 
 } // namespace tonevault::cli

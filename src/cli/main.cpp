@@ -1,20 +1,63 @@
 #include "cli.h"
+#include "cli_io.h"
 
-#include <QCoreApplication>
-
+#include <csignal>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #endif
 
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+namespace {
+
+// The arguments as the bytes they are on POSIX; on Windows the wide command
+// line, in UTF-8, since argv holds only the ANSI code page's lossy copy.
+std::vector<std::string> arguments(int argc, char* argv[]) {
 #ifdef _WIN32
-    // export writes a patch text file's CR LF bytes to standard output as
-    // they are.
-    _setmode(_fileno(stdout), _O_BINARY);
+    (void)argv;
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 0; wide && i < count && i < argc; ++i) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(n > 0 ? n - 1 : 0, '\0');
+        if (n > 1)
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
+        args.push_back(std::move(arg));
+    }
+    LocalFree(wide);
+    return args;
+#else
+    return std::vector<std::string>(argv, argv + argc);
 #endif
-    return tonevault::cli::runCli(QCoreApplication::arguments(), std::cout, std::cerr);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+#ifdef _WIN32
+    // Patch text files and banks pass through standard input and output as
+    // the bytes they are.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    const int outFd = _fileno(stdout);
+#else
+    // A reader that goes away (a pipe into head) is seen as a failed write,
+    // which ends the command quietly; and a write over the file-size limit
+    // fails with "File too large", so the safe save can remove its
+    // temporary file instead of the process being killed beside it.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const int outFd = 1;
+#endif
+    std::ios::sync_with_stdio(false);
+    tonevault::cli::FdOutput outBuffer(outFd);
+    std::ostream out(&outBuffer);
+    return tonevault::cli::runCli(arguments(argc, argv), std::cin, out, std::cerr);
 }

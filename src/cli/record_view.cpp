@@ -3,9 +3,6 @@
 #include "model/parameter_table.h"
 #include "model/windows1252.h"
 
-#include <QJsonArray>
-#include <QString>
-
 #include <algorithm>
 #include <string_view>
 
@@ -29,10 +26,6 @@ std::string withoutTrailingBlanks(std::string s) {
     while (!s.empty() && s.back() == ' ')
         s.pop_back();
     return s;
-}
-
-QString qText(std::string_view cp1252) {
-    return QString::fromStdString(utf8FromCp1252(cp1252));
 }
 
 std::string quoted(std::string_view cp1252) {
@@ -76,17 +69,17 @@ std::string recordText(const PatchRecord& rec, int indent) {
     return out;
 }
 
-QJsonObject recordJson(const PatchRecord& rec) {
-    QJsonObject o;
+nlohmann::ordered_json recordJson(const PatchRecord& rec) {
+    nlohmann::ordered_json o = nlohmann::ordered_json::object();
     for (const Parameter& p : Parameters)
-        o.insert(QString::fromLatin1(fieldInfo(p.field).name), fieldValue(rec, p.field));
-    o.insert("Name", qText(rec.Name.text()));
-    o.insert("Author", qText(rec.Author.text()));
-    o.insert("Email", qText(rec.Email.text()));
-    QJsonArray notes;
+        o[fieldInfo(p.field).name] = fieldValue(rec, p.field);
+    o["Name"] = utf8FromCp1252(rec.Name.text());
+    o["Author"] = utf8FromCp1252(rec.Author.text());
+    o["Email"] = utf8FromCp1252(rec.Email.text());
+    nlohmann::ordered_json notes = nlohmann::ordered_json::array();
     for (const auto& note : rec.Notes)
-        notes.append(qText(note.text()));
-    o.insert("Notes", notes);
+        notes.push_back(utf8FromCp1252(note.text()));
+    o["Notes"] = std::move(notes);
     return o;
 }
 

@@ -2,7 +2,7 @@
 
 #include "model/patch_record.h"
 
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ std::string recordText(const PatchRecord& rec, int indent = 0);
 // One patch for programs: every parameter under its record name with the
 // value as stored, then "Name", "Author", "Email" and the 20 "Notes", texts
 // converted to UTF-8.
-QJsonObject recordJson(const PatchRecord& rec);
+nlohmann::ordered_json recordJson(const PatchRecord& rec);
 
 // What differs between two patches, one line each (without line feeds):
 // "DlyTime1: 300 -> 350" with the panel's texts, 'Name: "a" -> "b"' for the

@@ -289,6 +289,10 @@ std::vector<std::string> patchTextLines(std::string_view bytes) {
     return splitLines(bytes);
 }
 
+bool readTableCell(const Parameter& p, std::string_view cell, PatchRecord& rec) {
+    return readCell(p, cell, rec);
+}
+
 LoadReport parsePatchText(std::string_view bytes, PatchRecord& out) {
     return parsePatchLines(splitLines(bytes), out);
 }

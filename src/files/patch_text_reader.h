@@ -11,6 +11,8 @@
 
 namespace tonevault {
 
+struct Parameter;
+
 struct ReadFailure {
     Field field;
     std::string cell; // the cell text the reader rejected, as trimmed
@@ -38,6 +40,11 @@ std::vector<std::string> patchTextLines(std::string_view bytes);
 // every value and wraps the notes at 61 columns. Sets failures and failed;
 // fill bytes of `out` are not touched.
 LoadReport parsePatchText(std::string_view bytes, PatchRecord& out);
+
+// Reads one trimmed table cell into its value by the value's rule (the
+// modulation values by `rec`'s ModType), as parsePatchText does. False when
+// the cell breaks the rule; the value is then left as it was.
+bool readTableCell(const Parameter& p, std::string_view cell, PatchRecord& rec);
 
 // Repairs (in place or in memory), reads and parses a file into `out`.
 // Throws FileError when the file cannot be read.

@@ -195,21 +195,35 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         fail(GetLastError());
 }
 
+// Each rename is written through on its own; there is no folder to sync.
+void writeFilesAtomically(const std::vector<FileContent>& files) {
+    for (const FileContent& f : files)
+        writeFileAtomically(f.path, f.bytes);
+}
+
 #else
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    // Saving through a symbolic link replaces the file it points to, not the
-    // link itself.
+namespace {
+
+// A target checked and resolved, and the temporary file that will replace it.
+struct PendingWrite {
+    std::filesystem::path path;   // as the caller named it, for messages
+    std::filesystem::path target; // what the rename replaces
+    std::filesystem::path temp;
+};
+
+// Saving through a symbolic link replaces the file it points to, not the
+// link itself. What is there must be a regular file the user may write.
+std::filesystem::path checkedTarget(const std::filesystem::path& path, struct stat& st,
+                                    bool& exists) {
     std::filesystem::path target = path;
-    struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* resolved = ::realpath(path.c_str(), nullptr)) {
             target = resolved;
             std::free(resolved);
         }
     }
-
-    bool exists = false;
+    exists = false;
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             throw FileError(path, NotRegularFile);
@@ -222,12 +236,20 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     } else if (errno != ENOENT) {
         throw FileError(path, systemReason(errno));
     }
+    return target;
+}
 
-    std::filesystem::path temp;
+// Writes `bytes` to a new temporary file beside the target and makes them
+// durable. On failure nothing is left behind.
+PendingWrite writeTemporary(const std::filesystem::path& path, std::string_view bytes) {
+    struct stat st {};
+    bool exists = false;
+    PendingWrite w{path, checkedTarget(path, st, exists), {}};
+
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = temporaryName(target);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        w.temp = temporaryName(w.target);
+        fd = ::open(w.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -237,7 +259,7 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     auto fail = [&](int error) {
         if (fd >= 0)
             ::close(fd);
-        ::unlink(temp.c_str());
+        ::unlink(w.temp.c_str());
         throw FileError(path, systemReason(error));
     };
     if (exists) {
@@ -266,13 +288,24 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     fd = -1;
     if (closed != 0)
         fail(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-        fail(errno);
+    return w;
+}
 
-    // Make the rename itself durable; a failure here loses nothing.
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
+void commit(const PendingWrite& w) {
+    if (::rename(w.temp.c_str(), w.target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(w.temp.c_str());
+        throw FileError(w.path, systemReason(error));
+    }
+}
+
+std::filesystem::path folderOf(const PendingWrite& w) {
+    std::filesystem::path folder = w.target.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// Makes the renames in a folder durable; a failure here loses nothing.
+void syncFolder(const std::filesystem::path& folder) {
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         if (::fsync(dirFd) != 0) {
@@ -280,6 +313,40 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         }
         ::close(dirFd);
     }
+}
+
+} // namespace
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    const PendingWrite w = writeTemporary(path, bytes);
+    commit(w);
+    syncFolder(folderOf(w));
+}
+
+void writeFilesAtomically(const std::vector<FileContent>& files) {
+    std::vector<PendingWrite> pending;
+    pending.reserve(files.size());
+    // Temporary files from here on are still to be renamed (a failed commit
+    // removes its own).
+    std::size_t firstLeft = 0;
+    try {
+        for (const FileContent& f : files)
+            pending.push_back(writeTemporary(f.path, f.bytes));
+        while (firstLeft < pending.size()) {
+            const PendingWrite& w = pending[firstLeft++];
+            commit(w);
+        }
+    } catch (...) {
+        for (std::size_t i = firstLeft; i < pending.size(); ++i)
+            ::unlink(pending[i].temp.c_str());
+        throw;
+    }
+    std::vector<std::filesystem::path> folders;
+    for (const PendingWrite& w : pending)
+        if (std::find(folders.begin(), folders.end(), folderOf(w)) == folders.end())
+            folders.push_back(folderOf(w));
+    for (const std::filesystem::path& folder : folders)
+        syncFolder(folder);
 }
 
 #endif

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tonevault {
 
@@ -12,6 +13,19 @@ namespace tonevault {
 // the same folder, flushed, then renamed over the target. On failure throws
 // FileError, the old file is intact and no temporary file is left behind.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+struct FileContent {
+    std::filesystem::path path;
+    std::string bytes;
+};
+
+// Replaces several files as writeFileAtomically does each, with one sync of
+// each folder instead of one per file: every temporary file is written and
+// flushed first, then all are renamed, then each folder is synced once. Each
+// file appears whole or not at all. When a write fails, no target has been
+// touched; when a rename fails, the files before it are already replaced.
+// Throws FileError naming the file that failed; no temporary file is left.
+void writeFilesAtomically(const std::vector<FileContent>& files);
 
 // Reads at most `limit` bytes of a regular file. A folder, FIFO or device is
 // refused with a FileError before anything is read, so nothing blocks or

@@ -32,13 +32,13 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-char encodeChar(char32_t c) {
+std::optional<char> encodeChar(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
     for (std::size_t i = 0; i < High.size(); ++i)
         if (High[i] == c)
             return static_cast<char>(0x80 + i);
-    return '?';
+    return std::nullopt;
 }
 
 // Reads one UTF-8 sequence at `i`; a malformed one counts as one unknown
@@ -83,7 +83,25 @@ std::string cp1252FromUtf8(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();)
-        out += encodeChar(nextCodePoint(utf8, i));
+        out += encodeChar(nextCodePoint(utf8, i)).value_or('?');
+    return out;
+}
+
+std::optional<std::string> cp1252FromUtf8Exact(std::string_view utf8, std::string* bad) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        // U+FFFD stands for a malformed sequence here, and is not in the code
+        // page either way.
+        const std::optional<char> c = encodeChar(nextCodePoint(utf8, i));
+        if (!c) {
+            if (bad)
+                *bad = std::string(utf8.substr(start, i - start));
+            return std::nullopt;
+        }
+        out += *c;
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,10 @@ namespace tonevault {
 // boundary. A character the code page lacks becomes "?".
 std::string utf8FromCp1252(std::string_view bytes);
 std::string cp1252FromUtf8(std::string_view utf8);
+
+// As cp1252FromUtf8, but refuses where that one replaces: nothing when `utf8`
+// is malformed or holds a character the code page lacks; `bad` then receives
+// the offending sequence as it was given.
+std::optional<std::string> cp1252FromUtf8Exact(std::string_view utf8, std::string* bad = nullptr);
 
 } // namespace tonevault

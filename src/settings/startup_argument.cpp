@@ -1,23 +1,62 @@
 #include "startup_argument.h"
 
 #include "files/bank_file.h"
-#include "files/native_path.h"
 #include "files/text_ops.h"
+
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
 
 namespace tonevault {
 
-void HandleStartupArgument(const QString& argument, Session& session, const ReportSink& report,
-                           const DialogPreset& preset) {
-    if (argument.isEmpty())
+namespace {
+
+// The name's bytes for the extension tests, which look for ASCII only.
+std::string nameBytes(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+#else
+    return path.native();
+#endif
+}
+
+} // namespace
+
+std::filesystem::path startupArgument(int argc, char** argv) {
+#ifdef _WIN32
+    // argv holds the ANSI code page's lossy copy; the wide command line holds
+    // the name itself.
+    (void)argv;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::filesystem::path path;
+    if (wide && count > 1 && argc > 1)
+        path = std::filesystem::path(wide[1]);
+    LocalFree(wide);
+    return path;
+#else
+    if (argc < 2 || !argv[1])
+        return {};
+    return std::filesystem::path(std::string(argv[1]));
+#endif
+}
+
+void HandleStartupArgument(const std::filesystem::path& argument, Session& session,
+                           const ReportSink& report, const DialogPreset& preset) {
+    if (argument.empty())
         return;
-    const std::string name = argument.toStdString();
-    const std::filesystem::path path = nativePath(argument);
+    const std::string name = nameBytes(argument);
     if (namesPatchText(name)) {
-        ReadPatchText(path, session, report);
+        ReadPatchText(argument, session, report);
         preset(argument, 2);
     }
     if (namesBank(name)) {
-        LoadBankFile(path, session.bank);
+        LoadBankFile(argument, session.bank);
         preset(argument, 1);
     }
 }

@@ -3,15 +3,19 @@
 #include "files/patch_text_reader.h"
 #include "model/bank.h"
 
-#include <QString>
-
+#include <filesystem>
 #include <functional>
 
 namespace tonevault {
 
 // Presets the Open and Save dialogs: file name and filter index (1 bank,
 // 2 patch text).
-using DialogPreset = std::function<void(const QString& fileName, int filterIndex)>;
+using DialogPreset = std::function<void(const std::filesystem::path& file, int filterIndex)>;
+
+// The program's first argument as the file system spells it, empty when
+// there is none: on POSIX the bytes of argv[1] as they are (a name need not
+// be valid UTF-8), on Windows that element of the wide command line.
+std::filesystem::path startupArgument(int argc, char** argv);
 
 // Opens the file named as the program's first argument: a name containing
 // ".KT8" or ".KT9" (in any letter case) is read as a patch text file into the
@@ -19,7 +23,7 @@ using DialogPreset = std::function<void(const QString& fileName, int filterIndex
 // both ways, in that order. Each successful read presets the dialogs. A name
 // with neither is ignored. I/O errors are thrown as FileError and end the
 // handling there.
-void HandleStartupArgument(const QString& argument, Session& session, const ReportSink& report,
-                           const DialogPreset& preset);
+void HandleStartupArgument(const std::filesystem::path& argument, Session& session,
+                           const ReportSink& report, const DialogPreset& preset);
 
 } // namespace tonevault

@@ -1,4 +1,5 @@
 #include "cli/cli_args.h"
+#include "cli/fields.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,26 @@ TEST(CliArgs, FileKindFromName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(fileKindOf(c.path), c.kind);
+    }
+}
+
+TEST(CliArgs, FieldNames) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> name; // as spelled back, or nothing for an unknown name
+    };
+    const Case cases[] = {
+        {"DlyTime1", "DlyTime1"},  {"dlytime1", "DlyTime1"},    {"REVON", "RevOn"},
+        {"name", "Name"},          {"Email", "Email"},          {"notes", "Notes"},
+        {"Notes[0]", "Notes[0]"},  {"notes[19]", "Notes[19]"},  {"Notes[20]", std::nullopt},
+        {"Notes[]", std::nullopt}, {"Notes[-1]", std::nullopt}, {"Notes[1 ]", std::nullopt},
+        {"Notes 1", std::nullopt}, {"E-mail", std::nullopt},    {"Volumen", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<FieldRef> f = findField(c.text);
+        EXPECT_EQ(f ? std::optional<std::string>(f->name()) : std::nullopt, c.name);
     }
 }
 

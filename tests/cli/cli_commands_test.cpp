@@ -3,10 +3,6 @@
 #include "files/patch_text_writer.h"
 #include "model/parameter_table.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -17,6 +13,7 @@ namespace tonevault::cli::test {
 namespace {
 
 using ::testing::HasSubstr;
+using Json = nlohmann::json;
 using ::testing::StartsWith;
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -66,7 +63,7 @@ class CliCommands : public CliTest {
 // in a freshly prepared folder. `inErr` must appear in the error message.
 TEST_F(CliCommands, ExitStatus) {
     struct Case {
-        QStringList args;
+        std::vector<std::string> args;
         int status;
         std::string inErr = {};
     };
@@ -75,6 +72,7 @@ TEST_F(CliCommands, ExitStatus) {
         {{}, ExitError, "no command"},
         {{"frob"}, ExitError, "frob"},
         {{"--bogus", "show", "good.kt9"}, ExitError, "bogus"},
+        {{"--bogus"}, ExitError, "unrecognized option '--bogus'"},
 
         {{"show", "good.kt9"}, ExitOk},
         {{"show", "bad.kt9"}, ExitOk}, // showing is not checking
@@ -86,8 +84,9 @@ TEST_F(CliCommands, ExitStatus) {
         {{"show", "folder.kt9"}, ExitError, "folder.kt9"},
         {{"show", "--slot", "41", "bank.ktb"}, ExitError, "41"},
         {{"show", "--slot", "1", "good.kt9"}, ExitError, "good.kt9"},
-        {{"show"}, ExitError, "missing argument"},
-        {{"show", "good.kt9", "bank.ktb"}, ExitError, "bank.ktb"},
+        {{"show"}, ExitError, "FILE is required"},
+        {{"show", "good.kt9", "bank.ktb"}, ExitOk},
+        {{"show", "good.kt9", "missing.kt9", "bank.ktb"}, ExitError, "missing.kt9"},
 
         {{"check", "good.kt9"}, ExitOk},
         {{"check", "good.kt9", "bad.kt9"}, ExitProblems},
@@ -130,7 +129,7 @@ TEST_F(CliCommands, ExitStatus) {
         {{"diff", "good.kt9", "missing.kt9"}, ExitError, "missing.kt9"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.join(' ').toStdString());
+        SCOPED_TRACE(joined(c.args));
         CliTest::TearDown();
         CliTest::SetUp();
         prepareFolder();
@@ -145,11 +144,25 @@ TEST_F(CliCommands, ExitStatus) {
     }
 }
 
-TEST_F(CliCommands, IoErrorNamesTheFileAfterTheSystemsReason) {
+TEST_F(CliCommands, EveryCommandHasItsOwnHelpOnStandardOutput) {
+    for (const char* command :
+         {"show", "check", "list", "get", "set", "find", "export", "import", "repair", "unpack",
+          "pack", "diff", "copy", "swap", "move", "clear"}) {
+        SCOPED_TRACE(command);
+        const CliRun run = cli({command, "--help"});
+        EXPECT_EQ(run.status, ExitOk);
+        EXPECT_THAT(run.out, HasSubstr(std::string("Usage: tonevault-cli ") + command + " "));
+        EXPECT_EQ(run.err, "");
+    }
+    const CliRun top = cli({"--help"});
+    EXPECT_THAT(top.out, HasSubstr("\n  clear "));
+    EXPECT_THAT(top.out, HasSubstr("Exit status:"));
+}
+
+TEST_F(CliCommands, IoErrorNamesTheFileThenTheSystemsReason) {
     const CliRun run = cli({"show", "missing.kt9"});
     EXPECT_EQ(run.status, ExitError);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("tonevault-cli: [^:\n]+: missing\\.kt9\n")))
-        << run.err;
+    EXPECT_EQ(run.err, "tonevault-cli: missing.kt9: No such file or directory\n");
     EXPECT_EQ(run.out, "");
 }
 
@@ -165,31 +178,30 @@ TEST_F(CliCommands, ShowJsonOfOneSlot) {
 
     const CliRun run = cli({"show", "--json", "--slot", "7", "bank.ktb"});
     ASSERT_EQ(run.status, ExitOk) << run.err;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
-    ASSERT_TRUE(doc.isObject());
-    const QJsonObject o = doc.object();
+    const Json o = Json::parse(run.out);
+    ASSERT_TRUE(o.is_object());
 
-    std::set<QString> expectedKeys{"Name", "Author", "Email", "Notes"};
+    std::set<std::string> expectedKeys{"Name", "Author", "Email", "Notes"};
     for (const Parameter& p : Parameters)
-        expectedKeys.insert(QString::fromLatin1(fieldInfo(p.field).name));
-    const QStringList keys = o.keys();
-    EXPECT_EQ(std::set<QString>(keys.begin(), keys.end()), expectedKeys);
+        expectedKeys.insert(fieldInfo(p.field).name);
+    std::set<std::string> keys;
+    for (const auto& [key, value] : o.items())
+        keys.insert(key);
+    EXPECT_EQ(keys, expectedKeys);
     for (const Parameter& p : Parameters)
-        EXPECT_TRUE(o.value(fieldInfo(p.field).name).isDouble()) << fieldInfo(p.field).name;
+        EXPECT_TRUE(o[fieldInfo(p.field).name].is_number_integer()) << fieldInfo(p.field).name;
 
-    EXPECT_EQ(o.value("DlyTime1").toInt(), 60000);
-    EXPECT_EQ(o.value("CcMin").toInt(), -99);
-    EXPECT_EQ(o.value("RevType").toInt(), 250);
-    EXPECT_EQ(o.value("Volume").toInt(), 100);
-    EXPECT_EQ(o.value("Name").toString(), QString::fromUtf8("Caf\u00e9"));
-    EXPECT_EQ(o.value("Author").toString(), "");
-    const QJsonArray notes = o.value("Notes").toArray();
-    ASSERT_EQ(notes.size(), 20);
-    EXPECT_EQ(notes[0].toString(), "Write your comments here...");
-    EXPECT_EQ(notes[1].toString(), "");
-    EXPECT_EQ(notes[19].toString(), "last line");
+    EXPECT_EQ(o["DlyTime1"], 60000);
+    EXPECT_EQ(o["CcMin"], -99);
+    EXPECT_EQ(o["RevType"], 250);
+    EXPECT_EQ(o["Volume"], 100);
+    EXPECT_EQ(o["Name"], "Caf\u00e9");
+    EXPECT_EQ(o["Author"], "");
+    const Json& notes = o["Notes"];
+    ASSERT_EQ(notes.size(), 20u);
+    EXPECT_EQ(notes[0], "Write your comments here...");
+    EXPECT_EQ(notes[1], "");
+    EXPECT_EQ(notes[19], "last line");
 }
 
 TEST_F(CliCommands, ShowJsonOfWholeBankIsFortyRecords) {
@@ -199,25 +211,24 @@ TEST_F(CliCommands, ShowJsonOfWholeBankIsFortyRecords) {
 
     const CliRun run = cli({"show", "--json", "bank.ktb"});
     ASSERT_EQ(run.status, ExitOk) << run.err;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.out));
-    ASSERT_TRUE(doc.isArray());
-    const QJsonArray all = doc.array();
-    ASSERT_EQ(all.size(), 40);
-    for (const QJsonValue& v : all)
-        EXPECT_EQ(v.toObject().value("Notes").toArray().size(), 20);
-    EXPECT_EQ(all[39].toObject().value("Name").toString(), "Forty");
+    const Json all = Json::parse(run.out);
+    ASSERT_TRUE(all.is_array());
+    ASSERT_EQ(all.size(), 40u);
+    for (const Json& v : all)
+        EXPECT_EQ(v["Notes"].size(), 20u);
+    EXPECT_EQ(all[39]["Name"], "Forty");
 }
 
 TEST_F(CliCommands, ShowJsonOfPatchTextFileIsWhatTheReaderMakesOfIt) {
     writeBytes("bad.kt9", fixture(BadPatchFixture));
     const CliRun run = cli({"show", "--json", "bad.kt9"});
     ASSERT_EQ(run.status, ExitOk) << run.err;
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
-    EXPECT_EQ(o.value("Name").toString(), "Broken lead");
-    EXPECT_EQ(o.value("Author").toString(), "Sam");
-    EXPECT_EQ(o.value("SpkType").toInt(), 1);  // "257" rejected
-    EXPECT_EQ(o.value("Volume").toInt(), 100); // "101" rejected
-    EXPECT_EQ(o.value("Notes").toArray().size(), 20);
+    const Json o = Json::parse(run.out);
+    EXPECT_EQ(o["Name"], "Broken lead");
+    EXPECT_EQ(o["Author"], "Sam");
+    EXPECT_EQ(o["SpkType"], 1);  // "257" rejected
+    EXPECT_EQ(o["Volume"], 100); // "101" rejected
+    EXPECT_EQ(o["Notes"].size(), 20u);
 }
 
 TEST_F(CliCommands, ShowTextLaysOutThePanelsTexts) {
@@ -225,7 +236,7 @@ TEST_F(CliCommands, ShowTextLaysOutThePanelsTexts) {
     const CliRun run = cli({"show", "--slot", "u11", "bank.ktb"});
     ASSERT_EQ(run.status, ExitOk) << run.err;
     const std::string& out = run.out;
-    EXPECT_THAT(out, StartsWith("Patch 11\n  Name:    Lead\n"));
+    EXPECT_THAT(out, StartsWith("Patch U11\n  Name:    Lead\n"));
     auto hasLine = [&](const std::string& pattern) {
         return std::regex_search(out, std::regex("(^|\n)" + pattern + "\n"));
     };
@@ -240,8 +251,8 @@ TEST_F(CliCommands, ShowTextLaysOutThePanelsTexts) {
     // Without --slot every patch comes under its own heading.
     const CliRun all = cli({"show", "bank.ktb"});
     ASSERT_EQ(all.status, ExitOk);
-    EXPECT_THAT(all.out, StartsWith("Patch 01\n"));
-    EXPECT_THAT(all.out, HasSubstr("\n\nPatch 94\n"));
+    EXPECT_THAT(all.out, StartsWith("Patch U01\n"));
+    EXPECT_THAT(all.out, HasSubstr("\n\nPatch U94\n"));
     EXPECT_THAT(all.out, HasSubstr(out));
 }
 
@@ -259,9 +270,7 @@ TEST_F(CliCommands, ShowAndCheckLeaveAFileWithLfLineEndsAlone) {
     EXPECT_THAT(check.out, HasSubstr("lf.kt9: 2 failures, 29 repairs\n"));
     EXPECT_EQ(readBytes("lf.kt9"), lf);
     // Nothing was written beside it either.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(namesIn("."), std::vector<std::string>{"lf.kt9"});
 }
 
 TEST_F(CliCommands, CheckListsRejectedCellsInReadingOrder) {
@@ -277,17 +286,12 @@ TEST_F(CliCommands, CheckListsRejectedCellsInReadingOrder) {
 
     const CliRun json = cli({"check", "--json", "bad.kt9", "good.kt9"});
     EXPECT_EQ(json.status, ExitProblems);
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json.out));
-    const QJsonArray expected{
-        QJsonObject{{"file", "bad.kt9"},
-                    {"failures", 2},
-                    {"repairs", 0},
-                    {"failed", QJsonArray{QJsonObject{{"field", "SpkType"}, {"cell", "257"}},
-                                          QJsonObject{{"field", "Volume"}, {"cell", "101"}}}}},
-        QJsonObject{
-            {"file", "good.kt9"}, {"failures", 0}, {"repairs", 0}, {"failed", QJsonArray{}}},
-    };
-    EXPECT_EQ(doc.array(), expected) << json.out;
+    const Json expected = Json::parse(R"([
+        {"file": "bad.kt9", "failures": 2, "repairs": 0,
+         "failed": [{"field": "SpkType", "cell": "257"}, {"field": "Volume", "cell": "101"}]},
+        {"file": "good.kt9", "failures": 0, "repairs": 0, "failed": []}
+    ])");
+    EXPECT_EQ(Json::parse(json.out), expected) << json.out;
 }
 
 TEST_F(CliCommands, ExportWritesTheSaveCommandsBytes) {
@@ -327,25 +331,27 @@ TEST_F(CliCommands, ImportIntoMissingBankStartsFromClearedPatches) {
     EXPECT_EQ((*bank)[5].Volume, 100);
 }
 
-TEST_F(CliCommands, ImportChangesOnlyItsSlotAndRepairsTheFileInPlace) {
+TEST_F(CliCommands, ImportChangesOnlyItsSlotAndLeavesItsInputAlone) {
     auto before = sampleBank();
     (*before)[40].fill1847 = 0x5A; // fill bytes travel with the bank
+    (*before)[1].fill3 = 0x33;     // and stay in the slot imported into
     writeBank("bank.ktb", *before);
-    const std::string crlf = goodPatchText();
-    writeBytes("lf.kt9", withLfLineEnds(crlf));
+    const std::string lf = withLfLineEnds(goodPatchText());
+    writeBytes("lf.kt9", lf);
 
     const CliRun run = cli({"import", "bank.ktb", "1", "lf.kt9"});
     EXPECT_EQ(run.status, ExitOk) << run.err;
     EXPECT_EQ(run.out, "Fixed Kt-8/9 file on 29 locations.\n");
-    // As the editor's Open does: the file keeps its repaired line ends, and
-    // only its very last one was dropped.
-    EXPECT_EQ(readBytes("lf.kt9"), crlf.substr(0, crlf.size() - 2));
+    // Reading does not write: the repair happened in memory only.
+    EXPECT_EQ(readBytes("lf.kt9"), lf);
+    EXPECT_EQ(namesIn("."), (std::vector<std::string>{"bank.ktb", "lf.kt9"}));
 
     const auto after = readBank("bank.ktb");
     for (int slot = 2; slot <= SlotCount; ++slot)
-        EXPECT_EQ(std::memcmp(&(*after)[slot], &(*before)[slot], PatchRecordSize), 0) << slot;
+        EXPECT_TRUE(sameRecord((*after)[slot], (*before)[slot])) << slot;
     EXPECT_EQ((*after)[1].Name.text(), "Broken lead");
     EXPECT_EQ((*after)[1].SpkType, 10);
+    EXPECT_EQ((*after)[1].fill3, 0x33);
 }
 
 TEST_F(CliCommands, RepairPrintsTheCountAndRewritesOnlyWhenNeeded) {
@@ -360,6 +366,14 @@ TEST_F(CliCommands, RepairPrintsTheCountAndRewritesOnlyWhenNeeded) {
     const CliRun again = cli({"repair", "lf.kt9"});
     EXPECT_EQ(again.status, ExitOk);
     EXPECT_EQ(again.out, "0\n");
+
+    // As a filter the repaired bytes are the output; what is too big to
+    // repair passes through whole.
+    const CliRun piped = cli({"repair", "-"}, withLfLineEnds(crlf));
+    EXPECT_EQ(piped.status, ExitOk) << piped.err;
+    EXPECT_EQ(piped.out, crlf.substr(0, crlf.size() - 2));
+    const std::string big = std::string(100000, 'x') + "\nend\n";
+    EXPECT_EQ(cli({"repair", "-"}, big).out, big);
 }
 
 // Values spread over every value's accepted range, with texts that a patch
@@ -455,15 +469,15 @@ TEST_F(CliCommands, DiffNamesPatchFieldAndBothTexts) {
 
     const CliRun banks = cli({"diff", "a.ktb", "b.ktb"});
     EXPECT_EQ(banks.status, ExitProblems) << banks.err;
-    EXPECT_EQ(banks.out, "11 DlyTime1: 300 -> 350\n"
-                         "11 Name: \"Lead\" -> \"Lead 2\"\n"
-                         "94 CompOn: On (1) -> On (2)\n"
-                         "94 Notes[3]: \"\" -> \"new\"\n");
+    EXPECT_EQ(banks.out, "U11 DlyTime1: 300 -> 350\n"
+                         "U11 Name: \"Lead\" -> \"Lead 2\"\n"
+                         "U94 CompOn: On (1) -> On (2)\n"
+                         "U94 Notes[3]: \"\" -> \"new\"\n");
 
     const CliRun oneSlot = cli({"diff", "--slot", "U94", "a.ktb", "b.ktb"});
     EXPECT_EQ(oneSlot.status, ExitProblems);
-    EXPECT_EQ(oneSlot.out, "94 CompOn: On (1) -> On (2)\n"
-                           "94 Notes[3]: \"\" -> \"new\"\n");
+    EXPECT_EQ(oneSlot.out, "U94 CompOn: On (1) -> On (2)\n"
+                           "U94 Notes[3]: \"\" -> \"new\"\n");
 
     const CliRun same = cli({"diff", "a.ktb", "a.ktb"});
     EXPECT_EQ(same.status, ExitOk);
@@ -489,8 +503,8 @@ TEST_F(CliCommands, DiffOfPatchTextFiles) {
     const CliRun mixed = cli({"diff", "--slot", "5", "bank.ktb", "lead.kt9"});
     EXPECT_EQ(mixed.status, ExitProblems) << mixed.err;
     // The file cannot carry the unused third modulation value.
-    EXPECT_EQ(mixed.out, "11 ModValue3: (42) -> (0)\n"
-                         "11 DlyTime1: 300 -> 310\n");
+    EXPECT_EQ(mixed.out, "U11 ModValue3: (42) -> (0)\n"
+                         "U11 DlyTime1: 300 -> 310\n");
 }
 
 } // namespace

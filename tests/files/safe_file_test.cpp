@@ -130,3 +130,45 @@ TEST(SafeFile, WhatIsNotARegularFileIsRefusedBeforeReading) {
                   "Not a regular file");
     }
 }
+
+TEST(SafeFile, SeveralFilesAreReplacedEachWhole) {
+    TempDir dir;
+    test::writeAll(dir / "02.kt9", "old two");
+    ::chmod((dir / "02.kt9").c_str(), 0640);
+    writeFilesAtomically({{dir / "01.kt9", "one"}, {dir / "02.kt9", "two"}});
+    EXPECT_EQ(test::readAll(dir / "01.kt9"), "one");
+    EXPECT_EQ(test::readAll(dir / "02.kt9"), "two");
+    struct stat st {};
+    ::stat((dir / "02.kt9").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"01.kt9", "02.kt9"}));
+}
+
+TEST(SafeFile, WhenOneOfSeveralFilesCannotBeWrittenNoneIsTouched) {
+    TempDir dir;
+    test::writeAll(dir / "01.kt9", "old one");
+    test::writeAll(dir / "03.kt9", "old three");
+    {
+        // The second file is too large to write: the first, already written
+        // to its temporary file, must not replace its target either.
+        FileSizeLimit limit(4096);
+        EXPECT_EQ(reasonOf([&] {
+                      writeFilesAtomically({{dir / "01.kt9", "new one"},
+                                            {dir / "02.kt9", std::string(8192, 'x')},
+                                            {dir / "03.kt9", "new three"}});
+                  }),
+                  "File too large");
+    }
+    EXPECT_EQ(test::readAll(dir / "01.kt9"), "old one");
+    EXPECT_EQ(test::readAll(dir / "03.kt9"), "old three");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"01.kt9", "03.kt9"}));
+
+    // A target that is a folder is refused before anything is written.
+    std::filesystem::create_directory(dir / "02.kt9");
+    EXPECT_EQ(reasonOf([&] {
+                  writeFilesAtomically({{dir / "01.kt9", "new one"}, {dir / "02.kt9", "two"}});
+              }),
+              "Not a regular file");
+    EXPECT_EQ(test::readAll(dir / "01.kt9"), "old one");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"01.kt9", "02.kt9", "03.kt9"}));
+}

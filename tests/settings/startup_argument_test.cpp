@@ -1,65 +1,56 @@
+#include "../files/test_support.h"
 #include "files/bank_file.h"
 #include "files/file_error.h"
-#include "files/native_path.h"
 #include "files/patch_text_writer.h"
 #include "settings/startup_argument.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <vector>
 
 using namespace tonevault;
+namespace fs = std::filesystem;
 
 namespace {
 
 class StartupArgumentTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
         session.bank.clearAll();
         PatchRecord lead{};
         ClearPatch(lead);
         lead.Name.assign("Lead");
         lead.Volume = 77;
-        patch = QByteArray::fromStdString(patchText(lead));
+        patch = patchText(lead);
         Bank bank;
         bank.clearAll();
         for (int s = 1; s <= SlotCount; ++s)
             bank[s].Volume = static_cast<std::uint8_t>(s);
-        SaveBankFile(nativePath(dir.filePath("bank.bin")), bank);
-        QFile f(dir.filePath("bank.bin"));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        bankBytes = f.readAll();
+        SaveBankFile(dir / "bank.bin", bank);
+        bankBytes = test::readAll(dir / "bank.bin");
     }
 
-    QString put(const QString& name, const QByteArray& bytes) {
-        const QString p = dir.filePath(name);
-        QDir().mkpath(QFileInfo(p).path());
-        QFile f(p);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+    fs::path put(const std::string& name, const std::string& bytes) {
+        const fs::path p = dir / name;
+        fs::create_directories(p.parent_path());
+        test::writeAll(p, bytes);
         return p;
     }
 
-    void handle(const QString& argument) {
+    void handle(const fs::path& argument) {
         HandleStartupArgument(
             argument, session, [&](const LoadReport& r) { reports.push_back(r.text()); },
-            [&](const QString& name, int filter) {
+            [&](const fs::path& name, int filter) {
                 presets.push_back({name, filter});
             });
     }
 
-    QTemporaryDir dir;
+    test::TempDir dir;
     Session session;
-    QByteArray patch;
-    QByteArray bankBytes;
+    std::string patch;
+    std::string bankBytes;
     std::vector<std::string> reports;
-    std::vector<std::pair<QString, int>> presets;
+    std::vector<std::pair<fs::path, int>> presets;
 };
 
 } // namespace
@@ -71,14 +62,16 @@ TEST_F(StartupArgumentTest, ReadsByTheNamesUpperCasedSubstrings) {
         int expectedVolume; // of slot 1 afterwards
         int filter;         // the dialogs' preset; 0 for none
     } cases[] = {
-        {"Lead.kt9", false, 77, 2}, {"x.Kt8", false, 77, 2},      {"LEAD.KT9.BAK", false, 77, 2},
-        {"LIVE.KTB", true, 1, 1},   {"notes.txt", false, 100, 0}, {"sets/live.ktb", true, 1, 1},
+        {"Lead.kt9", false, 77, 2},    {"x.Kt8", false, 77, 2},      {"LEAD.KT9.BAK", false, 77, 2},
+        {"LIVE.KTB", true, 1, 1},      {"notes.txt", false, 100, 0}, {"sets/live.ktb", true, 1, 1},
+        {"caf\xE9.kt9", false, 77, 2}, // Latin-1, not valid UTF-8
+        {"caf\xE9.ktb", true, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         session.bank.clearAll();
         presets.clear();
-        const QString p = put(c.name, c.isBank ? bankBytes : patch);
+        const fs::path p = put(c.name, c.isBank ? bankBytes : patch);
         handle(p);
         EXPECT_EQ(session.bank[1].Volume, c.expectedVolume);
         if (c.filter == 0) {
@@ -90,20 +83,28 @@ TEST_F(StartupArgumentTest, ReadsByTheNamesUpperCasedSubstrings) {
     }
     EXPECT_EQ(session.bank[40].Volume, 40) << "a bank fills all 40 slots";
     EXPECT_TRUE(reports.empty());
-    handle(QString());
+    handle(fs::path());
     EXPECT_EQ(presets.size(), 1u);
+}
+
+TEST_F(StartupArgumentTest, TheFirstArgumentIsTakenAsItsBytes) {
+    char program[] = "tonevault";
+    char name[] = "sets/caf\xE9 \xFF.kt9";
+    char* argv[] = {program, name, nullptr};
+    EXPECT_EQ(startupArgument(2, argv).native(), std::string(name));
+    EXPECT_TRUE(startupArgument(1, argv).empty());
 }
 
 TEST_F(StartupArgumentTest, AMissingFileThrowsAndPresetsNothing) {
     session.bank[1].Volume = 5;
-    EXPECT_THROW(handle(dir.filePath("gone.kt9")), FileError);
-    EXPECT_THROW(handle(dir.filePath("gone.ktb")), FileError);
+    EXPECT_THROW(handle(dir / "gone.kt9"), FileError);
+    EXPECT_THROW(handle(dir / "gone.ktb"), FileError);
     EXPECT_TRUE(presets.empty());
     EXPECT_EQ(session.bank[1].Volume, 5);
 }
 
 TEST_F(StartupArgumentTest, ANameThatPassesBothTestsEndsAsTheBankAndStaysIntact) {
-    const QString p = put("set.kt9.ktb", bankBytes);
+    const fs::path p = put("set.kt9.ktb", bankBytes);
     handle(p);
     // Read first as a patch text (which finds no table in a bank's bytes),
     // then as the bank, whose slot 1 wins.
@@ -113,7 +114,5 @@ TEST_F(StartupArgumentTest, ANameThatPassesBothTestsEndsAsTheBankAndStaysIntact)
     EXPECT_EQ(session.bank[40].Volume, 40);
     ASSERT_EQ(presets.size(), 2u);
     EXPECT_EQ(presets.back(), std::make_pair(p, 1));
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), bankBytes) << "the line-end repair must leave a bank file alone";
+    EXPECT_EQ(test::readAll(p), bankBytes) << "the line-end repair must leave a bank file alone";
 }

@@ -1,11 +1,11 @@
 #include "main_form.h"
 
 #include "files/bank_file.h"
-#include "files/native_path.h"
 #include "files/patch_text_reader.h"
 #include "files/patch_text_writer.h"
 #include "load_report.h"
 #include "model/parameter_table.h"
+#include "native_path.h"
 #include "patch_number_pictures.h"
 
 #include <QAction>

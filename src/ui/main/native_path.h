@@ -1,0 +1,32 @@
+#pragma once
+
+// Header-only: the windows' side, where file names travel as QStrings.
+#include <QFile>
+#include <QString>
+
+#include <filesystem>
+
+namespace tonevault {
+
+// A file name from a dialog as the file system spells it.
+inline std::filesystem::path nativePath(const QString& name) {
+#ifdef _WIN32
+    return std::filesystem::path(name.toStdWString());
+#else
+    const QByteArray bytes = QFile::encodeName(name);
+    return std::filesystem::path(std::string(bytes.constData(), bytes.size()));
+#endif
+}
+
+// A path as a dialog shows it. Only for showing and presetting: a name that is
+// not valid in the locale's encoding does not survive the way back, so files
+// are always opened by their path, never by this text.
+inline QString qtFileName(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+} // namespace tonevault
