@@ -1,9 +1,11 @@
 #include "application.h"
 #include "companions.h"
-#include "settings/startup_argument.h"
-#include "ui/main/load_report.h"
+#include "named_file.h"
+#include "settings/file_types.h"
+#include "settings/qsettings_store.h"
 #include "ui/main/main_form.h"
 #include "ui/main/user_dialogs.h"
+#include "window_settings_binding.h"
 
 #include <memory>
 
@@ -15,27 +17,29 @@ int main(int argc, char** argv) {
 
     Session session;
     MainFormHooks hooks;
+    QSettingsStore settingsStore;
+    WindowSettingsBinding windowSettings(settingsStore, session, dialogs);
+    windowSettings.attach(hooks);
     Companions companions;
     companions.attach(hooks);
-    // The file named on the command line (by a file manager, say) is read
-    // before the window first appears; its report comes first, on its own.
+
+    // The start-up file is read before the window first appears; its report
+    // comes first, on its own.
     const QString argument = QCoreApplication::arguments().value(1);
     hooks.handleStartupArgument = [&](TMainForm& form) {
-        HandleStartupArgument(
-            argument, session,
-            [&](const LoadReport& report) { showLoadReport(dialogs, nullptr, report); },
-            [&](const QString& fileName, int filterIndex) {
-                for (FileDialogState* d : {&form.openDialog(), &form.saveDialog()}) {
-                    d->fileName = fileName;
-                    d->filterIndex = filterIndex;
-                }
-            });
+        OpenNamedFile(form, dialogs, argument, nullptr);
     };
+    hooks.openDroppedFile = [&](TMainForm& form, const QString& name) {
+        OpenNamedFile(form, dialogs, name, &form);
+    };
+    hooks.registerFiletypes = [] { RegisterFiletypes(); };
+    hooks.unregisterFiletypes = [] { UnregisterFiletypes(); };
 
     std::unique_ptr<TMainForm> mainForm;
     app.runStep([&] { mainForm = std::make_unique<TMainForm>(session, dialogs, hooks); });
     if (!mainForm)
         return 1;
+    windowSettings.restoreMainWindow(*mainForm);
     // About, Info and EQ follow the main window, before anything is drawn.
     app.runStep([&] { companions.create(*mainForm, session); });
 
