@@ -14,6 +14,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -164,4 +167,17 @@ TEST_F(DesktopCommandsTest, NothingIsTakenDuringAnEditOrWithANameTheWindowDoesNo
     EXPECT_FALSE(drop(notes));
     EXPECT_EQ(session.bank[1].Name.text(), "");
     EXPECT_TRUE(form->openDialog().fileName.isEmpty());
+}
+
+TEST_F(DesktopCommandsTest, TheWindowCarriesTheProgramIconAndTheDesktopKnowsItsEntry) {
+    start();
+    const QIcon icon = form->windowIcon();
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString file =
+            QStringLiteral(":/tonevault/icons/hicolor/%1x%1/apps/tonevault.png").arg(size);
+        EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                  QImage(file).convertToFormat(QImage::Format_ARGB32))
+            << size;
+    }
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "tonevault");
 }
