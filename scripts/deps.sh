@@ -13,6 +13,7 @@ TONEVAULT_PACKAGES=(
     openbox x11-utils
     # The file-type tests: the desktop's own tools under private folders.
     desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin
+    # The install tests: AppStream, manual page, MIME package and Debian package.
     appstream libxml2-utils man-db groff-base dpkg-dev file bash-completion
 )
 

@@ -3,6 +3,8 @@
 #include "named_file.h"
 #include "settings/file_types.h"
 #include "settings/qsettings_store.h"
+#include "ui/companions/eq_form.h"
+#include "ui/companions/info_form.h"
 #include "ui/main/main_form.h"
 #include "ui/main/user_dialogs.h"
 #include "window_settings_binding.h"
@@ -40,8 +42,13 @@ int main(int argc, char** argv) {
     if (!mainForm)
         return 1;
     windowSettings.restoreMainWindow(*mainForm);
-    // About, Info and EQ follow the main window, before anything is drawn.
-    app.runStep([&] { companions.create(*mainForm, session); });
+    // About, Info and EQ follow the main window, before anything is drawn;
+    // Info and EQ come back where they were.
+    app.runStep([&] {
+        companions.create(*mainForm, session);
+        windowSettings.restoreInfoWindow(*companions.info());
+        windowSettings.restoreEqWindow(*companions.eq());
+    });
 
     mainForm->show();
     return app.exec();

@@ -29,7 +29,9 @@ class WindowSettingsBinding {
     // Puts the created main window where it was, before it is first shown.
     void restoreMainWindow(QWidget& mainWindow);
     // For the Info and EQ windows, at the end of their creation: their
-    // position, and their visibility (a window stored as open is shown).
+    // position, and their visibility (a window stored as open is shown; it
+    // already is when it follows the run-time flag read with the main
+    // window's settings).
     void restoreInfoWindow(QWidget& infoWindow);
     void restoreEqWindow(QWidget& eqWindow);
 

@@ -1,6 +1,9 @@
+#include "app/companions.h"
 #include "app/window_settings_binding.h"
 #include "fake_dialogs.h"
 #include "settings/memory_settings_store.h"
+#include "ui/companions/eq_form.h"
+#include "ui/companions/info_form.h"
 #include "ui/main/main_form.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +29,22 @@ class WindowSettingsBindingTest : public ::testing::Test {
         form->show();
     }
 
+    // As the program starts, with the real Info and EQ windows.
+    void startWithCompanions() {
+        binding = std::make_unique<WindowSettingsBinding>(store, session, dialogs);
+        MainFormHooks hooks;
+        binding->attach(hooks);
+        companions.attach(hooks);
+        form = std::make_unique<TMainForm>(session, dialogs, hooks);
+        binding->restoreMainWindow(*form);
+        companions.create(*form, session);
+        binding->restoreInfoWindow(*companions.info());
+        binding->restoreEqWindow(*companions.eq());
+        form->show();
+    }
+
+    void click(const char* button) { form->findChild<QToolButton*>(button)->click(); }
+
     QAction* showPatchInfo() const {
         return form->fileMenu()->findChild<QAction*>("Showpatchloadinginfo1");
     }
@@ -34,6 +53,7 @@ class WindowSettingsBindingTest : public ::testing::Test {
     Session session;
     FakeDialogs dialogs;
     std::unique_ptr<WindowSettingsBinding> binding;
+    Companions companions; // outlives the main window, which owns Info and EQ
     std::unique_ptr<TMainForm> form;
     QWidget info;
     QWidget eq;
@@ -133,4 +153,33 @@ TEST_F(WindowSettingsBindingTest, AFailedWriteIsShownOnceAndTheWindowClosesAnywa
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains("No space left on device"))
         << dialogs.errors[0].toStdString();
+}
+
+TEST_F(WindowSettingsBindingTest, TheInfoAndEqWindowsComeBackWhereAndAsTheyWere) {
+    store.values = FirstRunValues;
+    store.values.insert("EQVisible", 1);
+    store.values.insert("EQTop", 300);
+    store.values.insert("EQLeft", 500);
+    store.values.insert("InfoTop", 40);
+    store.values.insert("InfoLeft", 20);
+    startWithCompanions();
+    TEQForm* eq = companions.eq();
+    TInfoForm* info = companions.info();
+    EXPECT_TRUE(eq->isVisible());
+    EXPECT_EQ(eq->pos(), QPoint(500, 300));
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_EQ(info->pos(), QPoint(20, 40));
+
+    click("EQButton"); // one press closes what the last run left open
+    EXPECT_FALSE(eq->isVisible());
+    EXPECT_FALSE(session.EqShown);
+    click("InfoButton");
+    EXPECT_TRUE(info->isVisible());
+    info->move(30, 50);
+    form->close();
+    EXPECT_EQ(store.values.value("EQVisible"), 0);
+    EXPECT_EQ(store.values.value("InfoVisible"), 1);
+    EXPECT_EQ(store.values.value("InfoTop"), 50);
+    EXPECT_EQ(store.values.value("InfoLeft"), 30);
+    EXPECT_EQ(store.values.value("EQTop"), 300);
 }
