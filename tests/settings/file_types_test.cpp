@@ -53,7 +53,8 @@ class FileTypesTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         folders = {dir.filePath("data"), dir.filePath("config")};
-        // The generic desktop: the tools look only at the folders given here.
+        // The generic desktop, and only the folders given here: a Tonevault
+        // installed on the machine must not answer for the one registered.
         env = QProcessEnvironment::systemEnvironment();
         for (const char* v : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
                               "GNOME_DESKTOP_SESSION_ID", "XDG_MENU_PREFIX", "XDG_CONFIG_DIRS"})
@@ -61,7 +62,7 @@ class FileTypesTest : public ::testing::Test {
         env.insert("HOME", dir.filePath("home"));
         env.insert("XDG_DATA_HOME", folders.dataHome);
         env.insert("XDG_CONFIG_HOME", folders.configHome);
-        env.insert("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+        env.insert("XDG_DATA_DIRS", dir.filePath("no-system-data"));
         env.insert("XDG_CONFIG_DIRS", dir.filePath("no-system-config"));
     }
 
