@@ -2,7 +2,7 @@
 # tests and the headless display need, when any of them is missing.
 TONEVAULT_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fontconfig
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fontconfig qt6-svg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev
     fonts-liberation
@@ -12,6 +12,10 @@ TONEVAULT_PACKAGES=(
     fonts-dejavu-core
     # ./run's private display: a window manager, and xprop to probe a DISPLAY.
     openbox x11-utils
+    # The file-type tests: the desktop's own tools under private folders.
+    desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin
+    # The install tests: AppStream, manual page, MIME package and Debian package.
+    appstream libxml2-utils man-db groff-base dpkg-dev file bash-completion
 )
 
 # The packages of TONEVAULT_PACKAGES that are not installed, one a line.

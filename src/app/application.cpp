@@ -1,6 +1,9 @@
 #include "application.h"
 
+#include "settings/desktop_files.h"
 #include "ui/main/user_dialogs.h"
+
+#include <QIcon>
 
 #include <exception>
 
@@ -10,6 +13,12 @@ Application::Application(int& argc, char** argv, UserDialogs& dialogs)
     : QApplication(argc, argv), dialogs_(dialogs) {
     setApplicationName(QStringLiteral("Tonevault"));
     setApplicationDisplayName(QStringLiteral("Tonevault"));
+    // Lets the desktop match the windows with the entry and its icon.
+    setDesktopFileName(QStringLiteral("tonevault"));
+    QIcon icon;
+    for (const QString& file : programIconResources())
+        icon.addFile(file);
+    setWindowIcon(icon);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -1,10 +1,15 @@
 #include "application.h"
 #include "companions.h"
+#include "named_file.h"
+#include "platform/native_path.h"
+#include "settings/file_types.h"
+#include "settings/qsettings_store.h"
 #include "settings/startup_argument.h"
-#include "ui/main/load_report.h"
+#include "ui/companions/eq_form.h"
+#include "ui/companions/info_form.h"
 #include "ui/main/main_form.h"
-#include "ui/main/native_path.h"
 #include "ui/main/user_dialogs.h"
+#include "window_settings_binding.h"
 
 #include <memory>
 
@@ -16,6 +21,9 @@ int main(int argc, char** argv) {
 
     Session session;
     MainFormHooks hooks;
+    QSettingsStore settingsStore;
+    WindowSettingsBinding windowSettings(settingsStore, session, dialogs);
+    windowSettings.attach(hooks);
     Companions companions;
     companions.attach(hooks);
     // The file named on the command line (by a file manager, say) is read
@@ -24,23 +32,26 @@ int main(int argc, char** argv) {
     // open.
     const std::filesystem::path argument = startupArgument(argc, argv);
     hooks.handleStartupArgument = [&](TMainForm& form) {
-        HandleStartupArgument(
-            argument, session,
-            [&](const LoadReport& report) { showLoadReport(dialogs, nullptr, report); },
-            [&](const std::filesystem::path& file, int filterIndex) {
-                for (FileDialogState* d : {&form.openDialog(), &form.saveDialog()}) {
-                    d->fileName = qtFileName(file);
-                    d->filterIndex = filterIndex;
-                }
-            });
+        OpenNamedFile(form, dialogs, argument, nullptr);
     };
+    hooks.openDroppedFile = [&](TMainForm& form, const QString& name) {
+        OpenNamedFile(form, dialogs, nativePath(name), &form);
+    };
+    hooks.registerFiletypes = [] { RegisterFiletypes(); };
+    hooks.unregisterFiletypes = [] { UnregisterFiletypes(); };
 
     std::unique_ptr<TMainForm> mainForm;
     app.runStep([&] { mainForm = std::make_unique<TMainForm>(session, dialogs, hooks); });
     if (!mainForm)
         return 1;
-    // About, Info and EQ follow the main window, before anything is drawn.
-    app.runStep([&] { companions.create(*mainForm, session); });
+    windowSettings.restoreMainWindow(*mainForm);
+    // About, Info and EQ follow the main window, before anything is drawn;
+    // Info and EQ come back where they were.
+    app.runStep([&] {
+        companions.create(*mainForm, session);
+        windowSettings.restoreInfoWindow(*companions.info());
+        windowSettings.restoreEqWindow(*companions.eq());
+    });
 
     mainForm->show();
     return app.exec();

@@ -1,8 +1,8 @@
 #include "fake_dialogs.h"
 #include "files/bank_file.h"
 #include "files/patch_text_writer.h"
+#include "platform/native_path.h"
 #include "ui/main/main_form.h"
-#include "ui/main/native_path.h"
 
 #include <gtest/gtest.h>
 

@@ -3,20 +3,24 @@
 #include "files/bank_file.h"
 #include "files/patch_text_reader.h"
 #include "files/patch_text_writer.h"
+#include "files/text_ops.h"
 #include "load_report.h"
 #include "model/parameter_table.h"
-#include "native_path.h"
 #include "patch_number_pictures.h"
+#include "platform/native_path.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPolygon>
 #include <QToolButton>
@@ -95,6 +99,7 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks
     // The window keeps the keyboard focus itself so that keys reach its key
     // handler; nothing on it takes the focus away.
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
 
     buildTopStrip();
     buildLabels();
@@ -258,8 +263,10 @@ void TMainForm::buildFileMenu() {
     QMenu* options = PopupMenu1->addMenu(QStringLiteral("Options"));
     options->setObjectName(QStringLiteral("OptionsMenu"));
     options->menuAction()->setObjectName(QStringLiteral("Options"));
-    item(options, "RegisterFiletypes1", menuText("Register Filetypes"));
-    item(options, "UnregisterFiletypes1", menuText("Unregister Filetypes"));
+    connect(item(options, "RegisterFiletypes1", menuText("Register Filetypes")),
+            &QAction::triggered, this, &TMainForm::RegisterFiletypes1Click);
+    connect(item(options, "UnregisterFiletypes1", menuText("Unregister Filetypes")),
+            &QAction::triggered, this, &TMainForm::UnregisterFiletypes1Click);
     separator(options, "N3");
     Showpatchloadinginfo1 = item(options, "Showpatchloadinginfo1", menuText("Show Patch Info"));
     Showpatchloadinginfo1->setCheckable(true);
@@ -427,6 +434,50 @@ void TMainForm::SaveBank_PatchClick() {
         WritePatchText(path, session_.current());
     OpenDialog1.fileName = SaveDialog1.fileName;
     OpenDialog1.filterIndex = SaveDialog1.filterIndex;
+}
+
+void TMainForm::RegisterFiletypes1Click() {
+    if (hooks_.registerFiletypes)
+        hooks_.registerFiletypes();
+}
+
+void TMainForm::UnregisterFiletypes1Click() {
+    if (hooks_.unregisterFiletypes)
+        hooks_.unregisterFiletypes();
+}
+
+namespace {
+
+// The first local file of a drag, when its name is one the window opens.
+QString droppedFile(const QMimeData* data) {
+    if (!data)
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString name = url.toLocalFile();
+        const std::string bytes = name.toStdString();
+        return namesPatchText(bytes) || namesBank(bytes) ? name : QString();
+    }
+    return {};
+}
+
+} // namespace
+
+// A file dropped on the window opens as one named at start-up does; during
+// an edit the window takes no drops, as it takes no Open.
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!session_.EditMode && hooks_.openDroppedFile && !droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QString name = droppedFile(event->mimeData());
+    if (session_.EditMode || !hooks_.openDroppedFile || name.isEmpty())
+        return;
+    event->acceptProposedAction();
+    hooks_.openDroppedFile(*this, name);
+    RefreshPanel();
 }
 
 void TMainForm::Edit2Click() {

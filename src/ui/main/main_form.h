@@ -27,6 +27,10 @@ struct MainFormHooks {
     std::function<void(const PatchRecord&)> fillInfo;
     std::function<void()> repaintEq;
     std::function<void()> storeSettings; // when the window closes
+    std::function<void()> registerFiletypes;
+    std::function<void()> unregisterFiletypes;
+    // Opens a file dropped onto the window, as the start-up argument is opened.
+    std::function<void(class TMainForm&, const QString& fileName)> openDroppedFile;
 };
 
 // The editor's main window, laid out like the processor's front panel.
@@ -49,6 +53,8 @@ class TMainForm : public QWidget {
     void Exit1Click();
     void LoadBank_PatchClick();
     void SaveBank_PatchClick();
+    void RegisterFiletypes1Click();
+    void UnregisterFiletypes1Click();
 
     QLineEdit* valueBox(int column, int row) const;
     QMenu* fileMenu() const { return PopupMenu1; }
@@ -61,6 +67,8 @@ class TMainForm : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void FormCreate();

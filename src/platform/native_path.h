@@ -1,6 +1,7 @@
 #pragma once
 
-// Header-only: the windows' side, where file names travel as QStrings.
+// Header-only, for the Qt side of the program (windows, settings, desktop
+// integration), where file names travel as QStrings.
 #include <QFile>
 #include <QString>
 

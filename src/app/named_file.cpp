@@ -1,0 +1,23 @@
+#include "named_file.h"
+
+#include "platform/native_path.h"
+#include "settings/startup_argument.h"
+#include "ui/main/load_report.h"
+#include "ui/main/main_form.h"
+
+namespace tonevault {
+
+void OpenNamedFile(TMainForm& form, UserDialogs& dialogs, const std::filesystem::path& name,
+                   QWidget* reportParent) {
+    HandleStartupArgument(
+        name, form.session(),
+        [&](const LoadReport& report) { showLoadReport(dialogs, reportParent, report); },
+        [&](const std::filesystem::path& file, int filterIndex) {
+            for (FileDialogState* d : {&form.openDialog(), &form.saveDialog()}) {
+                d->fileName = qtFileName(file);
+                d->filterIndex = filterIndex;
+            }
+        });
+}
+
+} // namespace tonevault

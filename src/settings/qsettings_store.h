@@ -1,0 +1,36 @@
+#pragma once
+
+#include "settings_store.h"
+
+#include <QMap>
+#include <QSettings>
+
+#include <memory>
+
+namespace tonevault {
+
+// The settings in the platform's native place: on Linux the file
+// $XDG_CONFIG_HOME/Halvorsand/Tonevault.conf of the user running the program;
+// on Windows the registry key HKEY_LOCAL_MACHINE\SOFTWARE\Halvorsand\Tonevault.
+class QSettingsStore final : public SettingsStore {
+  public:
+    QSettingsStore();
+    // A store in the given file, in the format the native one uses on Linux.
+    explicit QSettingsStore(const QString& fileName);
+
+    bool keyExists() const override;
+    std::optional<std::int32_t> readInteger(const QString& name) const override;
+    void writeInteger(const QString& name, std::int32_t value) override;
+    void commit() override;
+
+    // Where the settings live, for messages.
+    QString location() const;
+
+  private:
+    std::unique_ptr<QSettings> settings_;
+    // What this run wrote, to write again into a fresh file when the old one
+    // could not be parsed.
+    QMap<QString, int> written_;
+};
+
+} // namespace tonevault

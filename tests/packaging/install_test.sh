@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop reads
+# there with the desktop's own validators.
+#   install_test.sh BUILD_DIR APPSTREAM_ID CLI_PAGE CLI_COMPLETION
+# CLI_PAGE and CLI_COMPLETION are 1 when the build installs tonevault-cli's
+# manual page and bash completion.
+set -euo pipefail
+build=$1 appstream_id=$2 cli_page=$3 cli_completion=$4
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
+    done
+}
+need desktop-file-validate appstreamcli man groff xmllint update-mime-database readelf
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+share=$prefix/share
+
+# shellcheck source=expected_files.sh
+. "$(dirname "$0")/expected_files.sh"
+while read -r file; do
+    [[ -f $prefix/$file ]] || fail "not installed: $file"
+done < <(tonevault_expected_files "$appstream_id" "$cli_page" "$cli_completion")
+
+# The programs run from anywhere: nothing points back into the build.
+for program in tonevault tonevault-cli; do
+    if readelf -d "$prefix/bin/$program" | grep -qE 'RPATH|RUNPATH'; then
+        fail "$program carries a library search path: $(readelf -d "$prefix/bin/$program" | grep -E 'RPATH|RUNPATH')"
+    fi
+done
+
+entry=$share/applications/tonevault.desktop
+out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+[[ -z $out ]] || fail "desktop-file-validate: $out"
+grep -qx 'Exec=tonevault %f' "$entry" || fail "the installed entry does not start tonevault from the PATH"
+
+out=$(appstreamcli validate --no-net "$share/metainfo/$appstream_id.metainfo.xml" 2>&1) ||
+    fail "appstreamcli validate: $out"
+
+for page in "$share"/man/man1/*.1.gz; do
+    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || true
+    [[ -z $out ]] || fail "man warnings in $(basename "$page"): $out"
+    out=$(zcat "$page" | groff -ww -z -man 2>&1) || true
+    [[ -z $out ]] || fail "groff warnings in $(basename "$page"): $out"
+done
+
+# The MIME package as shared-mime-info takes it: well-formed, and compiled
+# into a database without a word of complaint.
+package=$share/mime/packages/tonevault.xml
+out=$(xmllint --noout "$package" 2>&1) || fail "xmllint: $out"
+out=$(XDG_DATA_DIRS=$share update-mime-database "$share/mime" 2>&1) || fail "update-mime-database: $out"
+[[ -z $out ]] || fail "update-mime-database: $out"
+for type in application/x-tonevault-patch application/x-tonevault-bank; do
+    [[ -f $share/mime/$type.xml ]] || fail "update-mime-database did not take $type"
+done
+grep -q 'application/x-tonevault-patch:\*\.kt9' "$share/mime/globs2" || fail "no *.kt9 glob"
+grep -q 'application/x-tonevault-bank:\*\.ktb' "$share/mime/globs2" || fail "no *.ktb glob"
+
+# The completion loads in bash and completes a subcommand.
+completion=$share/bash-completion/completions/tonevault-cli
+if [[ -f $completion ]]; then
+    out=$(bash -c '
+        source /usr/share/bash-completion/bash_completion 2>/dev/null || true
+        source "$1"
+        fn=$(complete -p tonevault-cli | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
+        COMP_WORDS=(tonevault-cli sh) COMP_CWORD=1 COMP_LINE="tonevault-cli sh" COMP_POINT=16
+        "$fn" tonevault-cli sh tonevault-cli
+        printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" 2>&1) || true
+    grep -qx show <<<"$out" || fail "the completion does not complete 'sh' to 'show': $out"
+fi
+
+[[ $failures -eq 0 ]] || exit 1
+echo "install: $(find "$prefix" -type f | wc -l) files checked"
