@@ -1,8 +1,7 @@
 #include "application.h"
 
+#include "ui/main/command_guard.h"
 #include "ui/main/user_dialogs.h"
-
-#include <exception>
 
 namespace tonevault {
 
@@ -10,13 +9,19 @@ Application::Application(int& argc, char** argv, UserDialogs& dialogs)
     : QApplication(argc, argv), dialogs_(dialogs) {
     setApplicationName(QStringLiteral("Tonevault"));
     setApplicationDisplayName(QStringLiteral("Tonevault"));
+    setCommandErrorHandler([this](std::exception_ptr error) { showException(error); });
+}
+
+Application::~Application() {
+    setCommandErrorHandler({});
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        showException();
+        ++exceptionsPastTheirCommand_;
+        showException(std::current_exception());
         return false;
     }
 }
@@ -26,15 +31,15 @@ bool Application::runStep(const std::function<void()>& step) {
         step();
         return true;
     } catch (...) {
-        showException();
+        showException(std::current_exception());
         return false;
     }
 }
 
-void Application::showException() {
+void Application::showException(std::exception_ptr error) {
     QString text;
     try {
-        throw;
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
         text = QString::fromLocal8Bit(e.what());
     } catch (...) {

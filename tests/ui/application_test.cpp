@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "fake_dialogs.h"
+#include "ui/main/command_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,13 @@ FakeDialogs& applicationDialogs();
 
 using namespace tonevault;
 
+// The last resort: a handler that lets an exception through into the event
+// dispatch still gets its error box, and is counted.
 TEST(Application, ShowsAnErrorThatEscapesACommandAndCarriesOn) {
     FakeDialogs& dialogs = applicationDialogs();
     dialogs.errors.clear();
+    auto* app = static_cast<Application*>(QCoreApplication::instance());
+    const int pastBefore = app->exceptionsPastTheirCommand();
     QPushButton button;
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, [&] {
@@ -29,6 +34,29 @@ TEST(Application, ShowsAnErrorThatEscapesACommandAndCarriesOn) {
     EXPECT_EQ(clicks, 2) << "the program carries on after the first error";
     EXPECT_EQ(dialogs.errors,
               (QStringList{"Disk full: /tmp/bank.ktb", "Disk full: /tmp/bank.ktb"}));
+    EXPECT_EQ(app->exceptionsPastTheirCommand(), pastBefore + 2);
+}
+
+// A command run through the guard hands its exception to the same handler
+// and returns normally.
+TEST(Application, CommandsHandTheirErrorsToTheGeneralHandler) {
+    FakeDialogs& dialogs = applicationDialogs();
+    dialogs.errors.clear();
+    int after = 0;
+    QPushButton button;
+    QObject::connect(&button, &QPushButton::clicked, guarded([&] {
+        throw std::runtime_error("No space left on device: /tmp/x.kt9");
+    }));
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++after; });
+    auto* app = static_cast<Application*>(QCoreApplication::instance());
+    const int pastBefore = app->exceptionsPastTheirCommand();
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(dialogs.errors, QStringList{"No space left on device: /tmp/x.kt9"});
+    EXPECT_EQ(after, 1) << "the click's other slots still run";
+    EXPECT_EQ(app->exceptionsPastTheirCommand(), pastBefore);
+    EXPECT_NO_THROW(runCommand([] { throw 42; }));
+    EXPECT_EQ(dialogs.errors.back(), "Unknown error");
 }
 
 TEST(Application, GuardsStartUpSteps) {
