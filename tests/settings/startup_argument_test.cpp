@@ -73,6 +73,7 @@ TEST_F(StartupArgumentTest, ReadsByTheNamesUpperCasedSubstrings) {
     } cases[] = {
         {"Lead.kt9", false, 77, 2}, {"x.Kt8", false, 77, 2},      {"LEAD.KT9.BAK", false, 77, 2},
         {"LIVE.KTB", true, 1, 1},   {"notes.txt", false, 100, 0}, {"sets/live.ktb", true, 1, 1},
+        {"x.ktb.bak", true, 1, 1}, // the name only has to contain it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
