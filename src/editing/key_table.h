@@ -58,8 +58,8 @@ struct KeyAction {
 // and Save do nothing during an edit, the arrows nothing outside one); the
 // table itself looks at the mode only where the key would otherwise reach a
 // command that acts: Ctrl+C copies, and Insert and Delete set a value, only
-// outside and only during an edit respectively. Ctrl, O and S count only as
-// exactly Ctrl (no Shift, no Alt); any other S is Store.
+// outside and only during an edit respectively. C, O and S count as Ctrl+key
+// only with exactly Ctrl (no Shift, no Alt); any other S is Store.
 std::optional<KeyAction> keyAction(Key key, Modifiers modifiers, bool editMode);
 
 } // namespace tonevault
