@@ -59,15 +59,15 @@ Redraw Editor::edit() {
     return {.highlight = true, .panel = true, .editMode = true};
 }
 
-Redraw Editor::store(const InfoTexts* typed) {
+Redraw Editor::store(const std::function<void(PatchRecord&)>& takeInfoTexts) {
     Redraw redraw{.panel = true}; // the panel and the Info window show what was stored
     if (s_.EditMode) {
         s_.EditMode = false;
         redraw.highlight = true;
         redraw.editMode = true;
     }
-    if (s_.InfoShown && typed)
-        storeInfoTexts(s_.current(), *typed);
+    if (s_.InfoShown && takeInfoTexts)
+        takeInfoTexts(s_.current());
     return redraw;
 }
 

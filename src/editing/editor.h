@@ -6,6 +6,8 @@
 #include "store_texts.h"
 #include "value_step.h"
 
+#include <functional>
+
 namespace tonevault {
 
 // What a command leaves for the windows to redraw.
@@ -54,9 +56,10 @@ class Editor {
     // The Edit button: starts an edit, or cancels the running one.
     Redraw edit();
     // Store: ends a running edit keeping its changes, and takes the Info
-    // window's texts into the current patch when the window is shown (`typed`
-    // is what it holds; nothing is taken without it).
-    Redraw store(const InfoTexts* typed);
+    // window's texts into the current patch when the window is shown:
+    // `takeInfoTexts` writes them (with storeInfoTexts); nothing is taken
+    // without it.
+    Redraw store(const std::function<void(PatchRecord&)>& takeInfoTexts);
 
   private:
     Redraw value(StepDirection direction);

@@ -39,11 +39,12 @@ std::vector<std::string> breakNoteLinesForStore(std::vector<std::string> lines) 
     return lines;
 }
 
-void storeInfoTexts(PatchRecord& rec, const InfoTexts& texts) {
-    rec.Name.assign(texts.name);
-    rec.Author.assign(texts.author);
-    rec.Email.assign(texts.email);
-    const std::vector<std::string> notes = breakNoteLinesForStore(texts.notes);
+void storeInfoTexts(PatchRecord& rec, std::string_view name, std::string_view author,
+                    std::string_view email, const std::vector<std::string>& memoLines) {
+    rec.Name.assign(name);
+    rec.Author.assign(author);
+    rec.Email.assign(email);
+    const std::vector<std::string> notes = breakNoteLinesForStore(memoLines);
     for (std::size_t i = 0; i < notes.size(); ++i)
         rec.Notes[i].assign(notes[i]);
 }

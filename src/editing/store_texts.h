@@ -26,20 +26,13 @@ inline constexpr std::size_t StoredNoteWidth = 61;
 // carried words are trimmed before they move on.
 std::vector<std::string> breakNoteLinesForStore(std::vector<std::string> memoLines);
 
-// What the Info window holds at the moment of Store, in the record's single-
-// byte code page: the three one-line boxes as typed and the memo's lines as
-// the memo displays them.
-struct InfoTexts {
-    std::string name;
-    std::string author;
-    std::string email;
-    std::vector<std::string> notes;
-};
-
-// Store's text step: the name, author and e-mail cut to 40 characters, the
-// notes broken as above and cut to the record's 80 characters. Only the
-// texts' lengths and characters are written; bytes behind a new length keep
-// their old contents.
-void storeInfoTexts(PatchRecord& rec, const InfoTexts& texts);
+// Store's text step, with what the Info window holds at that moment in the
+// record's single-byte code page: the three one-line boxes as typed and the
+// memo's lines as the memo displays them. The name, author and e-mail are cut
+// to 40 characters, the notes broken as above and cut to the record's 80
+// characters. Only the texts' lengths and characters are written; bytes
+// behind a new length keep their old contents.
+void storeInfoTexts(PatchRecord& rec, std::string_view name, std::string_view author,
+                    std::string_view email, const std::vector<std::string>& memoLines);
 
 } // namespace tonevault

@@ -79,7 +79,7 @@ TEST_F(EditorTest, AnEditStartsOnTheFirstCellAndCancellingRestoresEveryByte) {
 TEST_F(EditorTest, StoreKeepsTheChangesAndTakesANewUndoCopyNextTime) {
     editor.edit();
     editor.valueUp(); // CompOn on
-    EXPECT_EQ(editor.store(nullptr), (Redraw{.highlight = true, .panel = true, .editMode = true}));
+    EXPECT_EQ(editor.store({}), (Redraw{.highlight = true, .panel = true, .editMode = true}));
     EXPECT_FALSE(session.EditMode);
     EXPECT_EQ(session.bank[1].CompOn, 1);
 
@@ -91,18 +91,18 @@ TEST_F(EditorTest, StoreKeepsTheChangesAndTakesANewUndoCopyNextTime) {
 }
 
 TEST_F(EditorTest, StoreTakesTheInfoTextsOnlyWhileTheInfoWindowIsShown) {
-    const InfoTexts typed{.name = "Typed", .author = {}, .email = {}, .notes = {"note"}};
+    const auto typed = [](PatchRecord& rec) { storeInfoTexts(rec, "Typed", "", "", {"note"}); };
     editor.edit();
-    EXPECT_EQ(editor.store(&typed).panel, true);
+    EXPECT_EQ(editor.store(typed).panel, true);
     EXPECT_EQ(session.bank[1].Name.text(), "") << "the Info window is hidden";
 
     session.InfoShown = true;
     editor.edit();
-    editor.store(nullptr);
+    editor.store({});
     EXPECT_EQ(session.bank[1].Name.text(), "") << "nothing to take";
 
     // Outside an edit, Store still takes the texts and redraws.
-    EXPECT_EQ(editor.store(&typed), Redraw{.panel = true});
+    EXPECT_EQ(editor.store(typed), Redraw{.panel = true});
     EXPECT_EQ(session.bank[1].Name.text(), "Typed");
     EXPECT_EQ(session.bank[1].Notes[0].text(), "note");
     EXPECT_EQ(session.bank[1].fill3, 1);

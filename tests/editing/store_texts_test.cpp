@@ -125,11 +125,8 @@ TEST(StoreNotes, StoresTheTextsIntoTheRecord) {
     PatchRecord rec{};
     ClearPatch(rec);
     rec.Name.assign(rep(40, 'N'));
-    InfoTexts typed{.name = "Lead",
-                    .author = rep(45, 'A'),
-                    .email = "me@example.org",
-                    .notes = {"  first", rep(57, 'x') + ' ' + rep(12, 'y')}};
-    storeInfoTexts(rec, typed);
+    storeInfoTexts(rec, "Lead", rep(45, 'A'), "me@example.org",
+                   {"  first", rep(57, 'x') + ' ' + rep(12, 'y')});
     EXPECT_EQ(rec.Name.text(), "Lead");
     EXPECT_EQ(rec.Name.chars[4], 'N') << "the bytes behind the new length stay";
     EXPECT_EQ(rec.Author.text(), rep(40, 'A')) << "cut to 40";

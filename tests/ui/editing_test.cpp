@@ -121,12 +121,11 @@ TEST_F(EditingTest, StoreKeepsTheChangesAndTheNextCancelRestoresThem) {
 TEST_F(EditingTest, StoreTakesTheInfoTextsAndShowsWhatItStored) {
     std::vector<PatchRecord> filled;
     std::vector<bool> editable;
-    InfoTexts typed{.name = "Typed name",
-                    .author = "Me",
-                    .email = {},
-                    .notes = {std::string(57, 'x') + ' ' + std::string(12, 'y'), "  two"}};
     hooks.fillInfo = [&](const PatchRecord& rec) { filled.push_back(rec); };
-    hooks.readInfo = [&] { return std::optional(typed); };
+    hooks.storeInfo = [&](PatchRecord& rec) {
+        storeInfoTexts(rec, "Typed name", "Me", "",
+                       {std::string(57, 'x') + ' ' + std::string(12, 'y'), "  two"});
+    };
     hooks.setInfoEditable = [&](bool e) { editable.push_back(e); };
     makeForm();
 

@@ -464,10 +464,7 @@ void TMainForm::EditButtonClick() {
 }
 
 void TMainForm::StoreButtonClick() {
-    std::optional<InfoTexts> typed;
-    if (session_.InfoShown && hooks_.readInfo)
-        typed = hooks_.readInfo();
-    redraw(editor_.store(typed ? &*typed : nullptr));
+    redraw(editor_.store(hooks_.storeInfo));
 }
 
 void TMainForm::ParamLeftButtonClick() {

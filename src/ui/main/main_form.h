@@ -32,9 +32,10 @@ struct MainFormHooks {
     std::function<void(const PatchRecord&)> fillInfo;
     std::function<void()> repaintEq;
     std::function<void()> storeSettings; // when the window closes
-    // What the Info window holds for Store: its three boxes as typed and the
-    // memo's lines as displayed, in the record's code page.
-    std::function<std::optional<InfoTexts>()> readInfo;
+    // Store's text step while the Info window is shown: its three boxes as
+    // typed and its memo's lines as displayed, written into the record with
+    // storeInfoTexts.
+    std::function<void(PatchRecord&)> storeInfo;
     // An edit makes the Info window's boxes editable; its end, read-only.
     std::function<void(bool editable)> setInfoEditable;
 };
