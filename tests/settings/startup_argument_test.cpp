@@ -73,7 +73,6 @@ TEST_F(StartupArgumentTest, ReadsByTheNamesUpperCasedSubstrings) {
     } cases[] = {
         {"Lead.kt9", false, 77, 2}, {"x.Kt8", false, 77, 2},      {"LEAD.KT9.BAK", false, 77, 2},
         {"LIVE.KTB", true, 1, 1},   {"notes.txt", false, 100, 0}, {"sets/live.ktb", true, 1, 1},
-        {"x.ktb.bak", true, 1, 1}, // the name only has to contain it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +100,15 @@ TEST_F(StartupArgumentTest, AMissingFileThrowsAndPresetsNothing) {
     EXPECT_THROW(handle(dir.filePath("gone.ktb")), FileError);
     EXPECT_TRUE(presets.empty());
     EXPECT_EQ(session.bank[1].Volume, 5);
+}
+
+// ".KTB" anywhere in the name counts, not only at its end.
+TEST_F(StartupArgumentTest, ABankNameOnlyHasToContainItsExtension) {
+    const auto p = put("live.ktb.bak", bankBytes);
+    handle(p);
+    EXPECT_EQ(session.bank[40].Volume, 40);
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].second, 1);
 }
 
 TEST_F(StartupArgumentTest, ANameThatPassesBothTestsEndsAsTheBankAndStaysIntact) {
