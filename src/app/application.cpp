@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "settings/desktop_files.h"
+#include "ui/main/command_guard.h"
 #include "ui/main/user_dialogs.h"
 
 #include <QIcon>
@@ -19,13 +20,19 @@ Application::Application(int& argc, char** argv, UserDialogs& dialogs)
     for (const QString& file : programIconResources())
         icon.addFile(file);
     setWindowIcon(icon);
+    setCommandErrorHandler([this](std::exception_ptr error) { showException(error); });
+}
+
+Application::~Application() {
+    setCommandErrorHandler({});
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        showException();
+        ++exceptionsPastTheirCommand_;
+        showException(std::current_exception());
         return false;
     }
 }
@@ -35,15 +42,15 @@ bool Application::runStep(const std::function<void()>& step) {
         step();
         return true;
     } catch (...) {
-        showException();
+        showException(std::current_exception());
         return false;
     }
 }
 
-void Application::showException() {
+void Application::showException(std::exception_ptr error) {
     QString text;
     try {
-        throw;
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
         text = QString::fromLocal8Bit(e.what());
     } catch (...) {

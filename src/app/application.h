@@ -2,29 +2,37 @@
 
 #include <QApplication>
 
+#include <exception>
 #include <functional>
 
 namespace tonevault {
 
 class UserDialogs;
 
-// The application object. Its general error handler catches an exception
-// that escapes an event handler (a command) or a start-up step, shows its
-// text in an error box, and lets the program carry on.
+// The application object. Its general error handler shows the text of an
+// exception that ended a command (a click, key or menu handler, which hand it
+// over at their boundary) or a start-up step in an error box, and lets the
+// program carry on.
 class Application : public QApplication {
   public:
     Application(int& argc, char** argv, UserDialogs& dialogs);
+    ~Application() override;
 
+    // The last resort for an exception that a handler let through into Qt's
+    // event dispatch; none should, and each one that does is counted.
     bool notify(QObject* receiver, QEvent* event) override;
+    int exceptionsPastTheirCommand() const { return exceptionsPastTheirCommand_; }
 
     // Runs one start-up step under the same handler. Returns false when the
     // step failed (and its error was shown).
     bool runStep(const std::function<void()>& step);
 
-  private:
-    void showException();
+    // The general error handler.
+    void showException(std::exception_ptr error);
 
+  private:
     UserDialogs& dialogs_;
+    int exceptionsPastTheirCommand_ = 0;
 };
 
 } // namespace tonevault

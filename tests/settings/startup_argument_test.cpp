@@ -103,6 +103,15 @@ TEST_F(StartupArgumentTest, AMissingFileThrowsAndPresetsNothing) {
     EXPECT_EQ(session.bank[1].Volume, 5);
 }
 
+// ".KTB" anywhere in the name counts, not only at its end.
+TEST_F(StartupArgumentTest, ABankNameOnlyHasToContainItsExtension) {
+    const auto p = put("live.ktb.bak", bankBytes);
+    handle(p);
+    EXPECT_EQ(session.bank[40].Volume, 40);
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].second, 1);
+}
+
 TEST_F(StartupArgumentTest, ANameThatPassesBothTestsEndsAsTheBankAndStaysIntact) {
     const fs::path p = put("set.kt9.ktb", bankBytes);
     handle(p);

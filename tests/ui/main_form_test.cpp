@@ -125,19 +125,54 @@ TEST_F(MainFormTest, WindowAndTopStripAreLaidOutLikeThePanel) {
     }
 }
 
+// The names, hints and cells are what outside tools and screen readers use;
+// written out here rather than taken from the parameter table, so that a
+// swap in the table shows.
 TEST_F(MainFormTest, ValueBoxesSitOnTheGridAndNameThemselves) {
-    EXPECT_EQ(box("Edit2")->geometry(), QRect(6, 58, 33, 17));
-    EXPECT_EQ(box("Edit55")->geometry(), QRect(294, 148, 33, 17));
-    EXPECT_EQ(box("Edit19")->geometry(), QRect(78, 148, 33, 17));
-    const std::pair<const char*, const char*> names[] = {
-        {"Edit2", "Comp. On/Off"},       {"Edit11", "Dist On Level"},
-        {"Edit21", "EQ Gain 1"},         {"Edit24", "EQ Freq 3 (Q=2.0) kHz"},
-        {"Edit43", "M/P Value 3 (CC6)"}, {"Edit55", "Rev. Decay Time"},
+    struct Box {
+        int column, row;
+        const char* name;
+        const char* hint;
+    } boxes[] = {
+        {1, 1, "Edit2", "On/Off"},         {1, 2, "Edit3", "Threshold"},
+        {1, 4, "Edit5", "Type"},           {1, 5, "Edit6", "Max Value"},
+        {1, 6, "Edit7", "Min Value"},      {2, 1, "Edit8", "On/Off"},
+        {2, 2, "Edit9", "Type"},           {2, 3, "Edit10", "Gain"},
+        {2, 4, "Edit11", "On Level"},      {2, 5, "Edit12", "Off Level"},
+        {3, 1, "Edit14", "On/Off"},        {3, 2, "Edit15", "Threshold"},
+        {3, 3, "Edit16", "Attenuation"},   {3, 4, "Edit17", "Attack Time"},
+        {3, 6, "Edit19", "Level (CC1)"},   {4, 1, "Edit20", "Freq 1 (Q=0.5) kHz"},
+        {4, 2, "Edit21", "Gain 1"},        {4, 3, "Edit22", "Freq 2 (Q=1.0) kHz"},
+        {4, 4, "Edit23", "Gain 2"},        {4, 5, "Edit24", "Freq 3 (Q=2.0) kHz"},
+        {4, 6, "Edit25", "Gain 3"},        {5, 1, "Edit26", "On/Off"},
+        {5, 2, "Edit27", "Type"},          {6, 1, "Edit32", "On/Off"},
+        {6, 2, "Edit33", "Type"},          {6, 3, "Edit34", "Position (CC2)"},
+        {7, 1, "Edit38", "On/Off"},        {7, 2, "Edit39", "Type"},
+        {7, 3, "Edit40", "Level (CC3)"},   {7, 4, "Edit41", "Value 1 (CC4)"},
+        {7, 5, "Edit42", "Value 2 (CC5)"}, {7, 6, "Edit43", "Value 3 (CC6)"},
+        {8, 1, "Edit44", "On/Off"},        {8, 2, "Edit45", "Type"},
+        {8, 3, "Edit46", "Level (CC7)"},   {8, 4, "Edit47", "Delay 1"},
+        {8, 5, "Edit48", "Delay 2"},       {8, 6, "Edit49", "Feedback"},
+        {9, 1, "Edit50", "On/Off"},        {9, 2, "Edit51", "Type"},
+        {9, 3, "Edit52", "Level (CC8)"},   {9, 4, "Edit53", "EQ Freq (kHz)"},
+        {9, 5, "Edit54", "EQ Gain"},       {9, 6, "Edit55", "Decay Time"},
     };
-    for (auto [name, accessible] : names) {
-        EXPECT_EQ(box(name)->accessibleName(), accessible);
-        EXPECT_EQ(box(name)->toolTip(), QString(accessible).section(' ', 1)) << name;
+    const char* columns[] = {"Comp.", "Dist", "Silen.", "EQ",  "Speak.",
+                             "Wah",   "M/P",  "Delay",  "Rev."};
+    ASSERT_EQ(std::size(boxes), 44u);
+    EXPECT_EQ(form->findChildren<QLineEdit*>().size(), 44);
+    for (const Box& b : boxes) {
+        QLineEdit* e = box(b.name);
+        ASSERT_NE(e, nullptr) << b.name;
+        EXPECT_EQ(form->valueBox(b.column, b.row), e) << b.name;
+        EXPECT_EQ(e->geometry(), QRect(6 + 36 * (b.column - 1), 58 + 18 * (b.row - 1), 33, 17))
+            << b.name;
+        EXPECT_EQ(e->toolTip(), b.hint) << b.name;
+        EXPECT_EQ(e->accessibleName(), QString(columns[b.column - 1]) + ' ' + b.hint) << b.name;
     }
+    // The window's designed place, before stored settings move it.
+    EXPECT_EQ(form->pos(), QPoint(409, 147));
+
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box("Edit19"));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text(QAccessible::Value), "100");

@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "fake_dialogs.h"
 #include "files/bank_file.h"
 #include "files/patch_text_writer.h"
@@ -193,6 +194,30 @@ TEST_F(OpenSaveTest, AFailedSaveLeavesTheOldFileAndPrimesNothing) {
     EXPECT_EQ(readAll(path("live.ktb")), "old bank");
 }
 
+// An I/O error ends the command at the command's boundary: the error box
+// shows it and nothing is thrown on into Qt's event dispatch.
+TEST_F(OpenSaveTest, AFailedOpenAndAFailedSaveEndAtTheirCommand) {
+    auto* app = static_cast<Application*>(QCoreApplication::instance());
+    const int pastBefore = app->exceptionsPastTheirCommand();
+    writeAll(path("short.ktb"), QByteArray(100, '\x01'));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("blocked"));
+    writeAll(path("blocked/file"), "x");
+
+    open(path("short.ktb"), 1); // Ctrl+O, through the event dispatch
+    dialogs.fileAnswers.push_back({path("blocked/file/live.ktb"), 1});
+    QAction* saveItem = form->fileMenu()->findChild<QAction*>("SaveBank_Patch");
+    EXPECT_NO_THROW(saveItem->trigger());
+    dialogs.fileAnswers.push_back({path("blocked/file/lead.kt9"), 2});
+    EXPECT_NO_THROW(QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier));
+
+    ASSERT_EQ(applicationDialogs().errors.size(), 3);
+    EXPECT_TRUE(applicationDialogs().errors[0].contains("short.ktb"));
+    EXPECT_TRUE(applicationDialogs().errors[1].contains("live.ktb"));
+    EXPECT_TRUE(applicationDialogs().errors[2].contains("lead.kt9"));
+    EXPECT_EQ(app->exceptionsPastTheirCommand(), pastBefore);
+    EXPECT_TRUE(form->isVisible()) << "the program carries on";
+}
+
 TEST_F(OpenSaveTest, KeysAndMenuItemsDoNothingDuringAnEditOrWhenCancelled) {
     session.EditMode = true;
     press(Qt::Key_O);
@@ -210,7 +235,7 @@ TEST_F(OpenSaveTest, KeysAndMenuItemsDoNothingDuringAnEditOrWhenCancelled) {
     EXPECT_EQ(dialogs.fileDialogsShown[0].title, "Open Patch/Bank");
     EXPECT_EQ(dialogs.fileDialogsShown[0].filterIndex, 1);
     EXPECT_EQ(dialogs.fileDialogsShown[0].filters,
-              (QStringList{"KT-9 Bank (*.ktb)", "KT-9 Patch (*.kt8 *.kt9)"}));
+              (QStringList{"KT-9 Bank (*.ktb)", "KT-9 Patch (*.kt9 *.kt8)"}));
     press(Qt::Key_S);
     ASSERT_EQ(dialogs.fileDialogsShown.size(), 2u);
     EXPECT_EQ(dialogs.fileDialogsShown[1].title, "Save Patch/Bank");

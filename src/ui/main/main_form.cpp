@@ -1,5 +1,7 @@
 #include "main_form.h"
 
+#include "command_guard.h"
+#include "copy_form.h"
 #include "files/bank_file.h"
 #include "files/patch_text_reader.h"
 #include "files/patch_text_writer.h"
@@ -21,9 +23,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tonevault {
 
@@ -68,6 +73,46 @@ QIcon triangle(Qt::ArrowType direction, int size) {
 
 constexpr int BankFilter = 1;
 
+Key keyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_PageUp:
+        return Key::PageUp;
+    case Qt::Key_PageDown:
+        return Key::PageDown;
+    case Qt::Key_End:
+        return Key::End;
+    case Qt::Key_Home:
+        return Key::Home;
+    case Qt::Key_Left:
+        return Key::Left;
+    case Qt::Key_Up:
+        return Key::Up;
+    case Qt::Key_Right:
+        return Key::Right;
+    case Qt::Key_Down:
+        return Key::Down;
+    case Qt::Key_Insert:
+        return Key::Insert;
+    case Qt::Key_Delete:
+        return Key::Delete;
+    case Qt::Key_C:
+        return Key::C;
+    case Qt::Key_E:
+        return Key::E;
+    case Qt::Key_O:
+        return Key::O;
+    case Qt::Key_S:
+        return Key::S;
+    default:
+        return Key::Other;
+    }
+}
+
+bool isMouseEvent(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
 QString menuText(const char* caption, const char* shortcut = nullptr) {
     // The shortcut is only shown: the keys themselves go through the window's
     // key handler, once per press.
@@ -83,11 +128,12 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      session_(session), dialogs_(dialogs), hooks_(std::move(hooks)),
+      session_(session), dialogs_(dialogs), hooks_(std::move(hooks)), editor_(session),
       OpenDialog1{FileDialogState::Kind::Open, QStringLiteral("Open Patch/Bank"), {}, {}, 1},
       SaveDialog1{FileDialogState::Kind::Save, QStringLiteral("Save Patch/Bank"), {}, {}, 1} {
+    // ".kt9" first: it is the extension a patch text file gets by default.
     const QStringList filters{QStringLiteral("KT-9 Bank (*.ktb)"),
-                              QStringLiteral("KT-9 Patch (*.kt8 *.kt9)")};
+                              QStringLiteral("KT-9 Patch (*.kt9 *.kt8)")};
     OpenDialog1.filters = filters;
     SaveDialog1.filters = filters;
 
@@ -106,7 +152,19 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks
     buildValueBoxes();
     buildFileMenu();
     FormCreate();
+
+    CopyForm =
+        std::make_unique<TCopyForm>(session_, dialogs_,
+                                    TCopyForm::Callbacks{.setOtherWindowsEnabled =
+                                                             [this](bool enabled) {
+                                                                 setInputWindowsEnabled(enabled);
+                                                                 if (enabled)
+                                                                     activateWindow();
+                                                             },
+                                                         .copied = [this] { RefreshPanel(); }});
 }
+
+TMainForm::~TMainForm() = default;
 
 void TMainForm::buildTopStrip() {
     auto* bevel1 = new QFrame(this);
@@ -177,11 +235,21 @@ void TMainForm::buildTopStrip() {
     button(EQButton, "EQButton", {260, 6, 33, 33}, "EQ", "View EQ", nullptr);
     button(InfoButton, "InfoButton", {296, 6, 33, 33}, "Info", "Additional info", nullptr);
 
-    connect(ValueUpButton, &QToolButton::clicked, this, &TMainForm::ValueUpButtonClick);
-    connect(ValueDownButton, &QToolButton::clicked, this, &TMainForm::ValueDownButtonClick);
-    connect(FileButton, &QToolButton::clicked, this, &TMainForm::FileButtonClick);
-    connect(EQButton, &QToolButton::clicked, this, &TMainForm::EQButtonClick);
-    connect(InfoButton, &QToolButton::clicked, this, &TMainForm::InfoButtonClick);
+    const std::pair<QToolButton*, void (TMainForm::*)()> clicks[] = {
+        {StoreButton, &TMainForm::StoreButtonClick},
+        {ValueUpButton, &TMainForm::ValueUpButtonClick},
+        {ValueDownButton, &TMainForm::ValueDownButtonClick},
+        {EditButton, &TMainForm::EditButtonClick},
+        {ParamLeftButton, &TMainForm::ParamLeftButtonClick},
+        {ParamUpButton, &TMainForm::ParamUpButtonClick},
+        {ParamDownButton, &TMainForm::ParamDownButtonClick},
+        {ParamRightButton, &TMainForm::ParamRightButtonClick},
+        {FileButton, &TMainForm::FileButtonClick},
+        {EQButton, &TMainForm::EQButtonClick},
+        {InfoButton, &TMainForm::InfoButtonClick},
+    };
+    for (auto [b, handler] : clicks)
+        connect(b, &QToolButton::clicked, this, guarded(this, handler));
 }
 
 void TMainForm::buildLabels() {
@@ -208,6 +276,12 @@ void TMainForm::buildValueBoxes() {
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
 
     const QFont boxFont = arial(12, true, true);
+    // The highlight is the background alone: the box under the cursor in the
+    // window colour, every other box in the button-face colour.
+    boxPalette_ = palette();
+    boxPalette_.setColor(QPalette::Base, palette().color(QPalette::Button));
+    selectedPalette_ = palette();
+    selectedPalette_.setColor(QPalette::Base, palette().color(QPalette::Base));
     for (std::size_t i = 0; i < Parameters.size(); ++i) {
         const Parameter& p = Parameters[i];
         auto* box = new QLineEdit(this);
@@ -226,9 +300,7 @@ void TMainForm::buildValueBoxes() {
         box->setAccessibleName(QString::fromLatin1(column.data(), column.size()) +
                                QLatin1Char(' ') + QString::fromLatin1(p.hint));
         box->setContextMenuPolicy(Qt::PreventContextMenu);
-        QPalette pal = box->palette();
-        pal.setColor(QPalette::Base, pal.color(QPalette::Button));
-        box->setPalette(pal);
+        box->setPalette(boxPalette_);
         box->installEventFilter(this);
         boxes_[i] = box;
     }
@@ -249,33 +321,37 @@ void TMainForm::buildFileMenu() {
         menu->addSeparator()->setObjectName(QString::fromLatin1(name));
     };
 
-    connect(item(PopupMenu1, "LoadBank_Patch", menuText("Open...", "Ctrl+O")), &QAction::triggered,
-            this, &TMainForm::LoadBank_PatchClick);
-    connect(item(PopupMenu1, "SaveBank_Patch", menuText("Save...", "Ctrl+S")), &QAction::triggered,
-            this, &TMainForm::SaveBank_PatchClick);
+    auto command = [this](QAction* a, void (TMainForm::*handler)()) {
+        connect(a, &QAction::triggered, this, guarded(this, handler));
+    };
+
+    command(item(PopupMenu1, "LoadBank_Patch", menuText("Open...", "Ctrl+O")),
+            &TMainForm::LoadBank_PatchClick);
+    command(item(PopupMenu1, "SaveBank_Patch", menuText("Save...", "Ctrl+S")),
+            &TMainForm::SaveBank_PatchClick);
     QMenu* clear = PopupMenu1->addMenu(QStringLiteral("Clear"));
     clear->setObjectName(QStringLiteral("Clear1Menu"));
     clear->menuAction()->setObjectName(QStringLiteral("Clear1"));
-    item(clear, "Patch1", menuText("Patch..."));
-    item(clear, "Bank1", menuText("Bank..."));
-    item(PopupMenu1, "CopyPatch1", menuText("Copy...", "Ctrl+C"));
+    command(item(clear, "Patch1", menuText("Patch...")), &TMainForm::Patch1Click);
+    command(item(clear, "Bank1", menuText("Bank...")), &TMainForm::Bank1Click);
+    command(item(PopupMenu1, "CopyPatch1", menuText("Copy...", "Ctrl+C")),
+            &TMainForm::CopyPatch1Click);
     separator(PopupMenu1, "N2");
     QMenu* options = PopupMenu1->addMenu(QStringLiteral("Options"));
     options->setObjectName(QStringLiteral("OptionsMenu"));
     options->menuAction()->setObjectName(QStringLiteral("Options"));
-    connect(item(options, "RegisterFiletypes1", menuText("Register Filetypes")),
-            &QAction::triggered, this, &TMainForm::RegisterFiletypes1Click);
-    connect(item(options, "UnregisterFiletypes1", menuText("Unregister Filetypes")),
-            &QAction::triggered, this, &TMainForm::UnregisterFiletypes1Click);
+    command(item(options, "RegisterFiletypes1", menuText("Register Filetypes")),
+            &TMainForm::RegisterFiletypes1Click);
+    command(item(options, "UnregisterFiletypes1", menuText("Unregister Filetypes")),
+            &TMainForm::UnregisterFiletypes1Click);
     separator(options, "N3");
     Showpatchloadinginfo1 = item(options, "Showpatchloadinginfo1", menuText("Show Patch Info"));
     Showpatchloadinginfo1->setCheckable(true);
     connect(Showpatchloadinginfo1, &QAction::triggered, this,
-            [this](bool ticked) { session_.ShowLoadInfo = ticked; });
+            guarded([this](bool ticked) { session_.ShowLoadInfo = ticked; }));
     item(PopupMenu1, "About1", menuText("About..."));
     separator(PopupMenu1, "N1");
-    connect(item(PopupMenu1, "Exit1", menuText("Exit", "Alt+F4")), &QAction::triggered, this,
-            &TMainForm::Exit1Click);
+    command(item(PopupMenu1, "Exit1", menuText("Exit", "Alt+F4")), &TMainForm::Exit1Click);
 }
 
 void TMainForm::FormCreate() {
@@ -323,37 +399,95 @@ void TMainForm::RefreshPanel() {
     const PatchRecord& rec = session_.current();
     for (std::size_t i = 0; i < Parameters.size(); ++i) {
         const Parameter& p = Parameters[i];
-        boxes_[i]->setText(QString::fromStdString(panelText(p, rec)));
-        boxes_[i]->setCursorPosition(0);
+        QLineEdit* box = boxes_[i];
+        // Setting an unchanged text still lays out and repaints the box; a
+        // value step changes one box, so only that one is touched.
+        const QString text = QString::fromStdString(panelText(p, rec));
+        if (box->text() != text)
+            box->setText(text);
+        if (box->cursorPosition() != 0)
+            box->setCursorPosition(0);
         // A value the modulation type has no use for stays visible, greyed.
-        if (p.onlyBelowModType != 0)
-            boxes_[i]->setEnabled(exists(p, rec));
+        if (p.onlyBelowModType != 0 && box->isEnabled() != exists(p, rec))
+            box->setEnabled(exists(p, rec));
     }
-    if (session_.InfoShown && hooks_.fillInfo)
+    const PanelTargets targets = panelTargets(session_);
+    if (targets.fillInfo && hooks_.fillInfo)
         hooks_.fillInfo(rec);
-    if (session_.EqShown && (!session_.EditMode || session_.SelColumn == 4) && hooks_.repaintEq)
+    if (targets.repaintEq && hooks_.repaintEq)
         hooks_.repaintEq();
 }
 
+void TMainForm::SelectCell(int column, int row) {
+    const bool select = column != 0 && row != 0;
+    const QLineEdit* selected = select ? valueBox(column, row) : nullptr;
+    for (QLineEdit* box : boxes_) {
+        const bool on = box == selected;
+        const QPalette& wanted = on ? selectedPalette_ : boxPalette_;
+        if (box->palette().color(QPalette::Base) != wanted.color(QPalette::Base))
+            box->setPalette(wanted);
+        // A screen reader hears which box holds the cursor; the others keep
+        // their hint as their description.
+        const QString description = on ? QStringLiteral("Selected") : QString();
+        if (box->accessibleDescription() != description)
+            box->setAccessibleDescription(description);
+    }
+    if (!select)
+        return;
+    session_.SelColumn = static_cast<std::uint8_t>(column);
+    session_.SelRow = static_cast<std::uint8_t>(row);
+}
+
+// What a command changed, redrawn in the order the edit's steps need: the
+// mode's controls, the highlight, the picture, then the panel.
+void TMainForm::redraw(const Redraw& r) {
+    if (r.editMode) {
+        FileButton->setEnabled(!session_.EditMode);
+        if (hooks_.setInfoEditable)
+            hooks_.setInfoEditable(session_.EditMode);
+    }
+    if (r.highlight) {
+        if (session_.EditMode)
+            SelectCell(session_.SelColumn, session_.SelRow);
+        else
+            SelectCell(0, 0);
+    }
+    if (r.patchNumber)
+        showPatchNumber();
+    if (r.panel)
+        RefreshPanel();
+}
+
 void TMainForm::ValueUpButtonClick() {
-    browse(+1);
+    redraw(editor_.valueUp());
 }
 
 void TMainForm::ValueDownButtonClick() {
-    browse(-1);
+    redraw(editor_.valueDown());
 }
 
-// Outside an edit the value buttons step through the slots, without wrapping
-// around; at either end nothing changes and nothing is redrawn.
-void TMainForm::browse(int step) {
-    if (session_.EditMode)
-        return; // value stepping arrives with the edit mode
-    const int next = session_.CurrentPatch + step;
-    if (next < 1 || next > SlotCount)
-        return;
-    session_.CurrentPatch = static_cast<std::uint8_t>(next);
-    showPatchNumber();
-    RefreshPanel();
+void TMainForm::EditButtonClick() {
+    redraw(editor_.edit());
+}
+
+void TMainForm::StoreButtonClick() {
+    redraw(editor_.store(hooks_.storeInfo));
+}
+
+void TMainForm::ParamLeftButtonClick() {
+    redraw(editor_.move(Move::Left));
+}
+
+void TMainForm::ParamRightButtonClick() {
+    redraw(editor_.move(Move::Right));
+}
+
+void TMainForm::ParamUpButtonClick() {
+    redraw(editor_.move(Move::Up));
+}
+
+void TMainForm::ParamDownButtonClick() {
+    redraw(editor_.move(Move::Down));
 }
 
 void TMainForm::InfoButtonClick() {
@@ -363,6 +497,11 @@ void TMainForm::InfoButtonClick() {
     } else {
         session_.InfoShown = true;
         RefreshPanel();
+        // During an edit RefreshPanel leaves the Info boxes alone; a window
+        // that was hidden has nothing typed in it worth keeping, and must not
+        // show (and then store) another patch's texts.
+        if (session_.EditMode && hooks_.fillInfo)
+            hooks_.fillInfo(session_.current());
     }
 }
 
@@ -476,8 +615,41 @@ void TMainForm::dropEvent(QDropEvent* event) {
     if (session_.EditMode || !hooks_.openDroppedFile || name.isEmpty())
         return;
     event->acceptProposedAction();
-    hooks_.openDroppedFile(*this, name);
+    runCommand([&] {
+        hooks_.openDroppedFile(*this, name);
+        RefreshPanel();
+    });
+}
+
+// Copy and the two Clear commands change whole slots without an edit; they
+// are reached only through the File menu and Ctrl+C, which an edit shuts off.
+void TMainForm::CopyPatch1Click() {
+    if (session_.EditMode)
+        return;
+    CopyForm->openAt(this, frameGeometry().topLeft() + QPoint(112, 66));
+}
+
+void TMainForm::Patch1Click() {
+    if (dialogs_.confirm(this, QStringLiteral("Are you sure you want to delete this patch?")))
+        ClearPatch(session_.current());
     RefreshPanel();
+}
+
+void TMainForm::Bank1Click() {
+    if (dialogs_.confirm(this, QStringLiteral("Are you sure you want to delete all patches?")))
+        session_.bank.clearAll();
+    RefreshPanel();
+}
+
+void TMainForm::addCompanionWindow(QWidget* window) {
+    companions_.append(window);
+}
+
+void TMainForm::setInputWindowsEnabled(bool enabled) {
+    setEnabled(enabled);
+    for (const QPointer<QWidget>& w : companions_)
+        if (w)
+            w->setEnabled(enabled);
 }
 
 void TMainForm::Edit2Click() {
@@ -487,40 +659,81 @@ void TMainForm::Edit2Click() {
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        RefreshPanel();
+        runCommand([this] { RefreshPanel(); });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (hooks_.storeSettings)
-        hooks_.storeSettings();
+        runCommand(hooks_.storeSettings);
     event->accept();
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
-    FormKeyDown(event->key(), event->modifiers());
+    runCommand([&] { FormKeyDown(event->key(), event->modifiers()); });
 }
 
+// Each key press performs its action once, in the order the keys came.
 void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    const Qt::KeyboardModifiers held =
-        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool exactlyCtrl = held == Qt::ControlModifier;
-    switch (key) {
-    case Qt::Key_O:
-        if (exactlyCtrl)
-            LoadBank_PatchClick();
-        break;
-    case Qt::Key_S:
-        if (exactlyCtrl)
-            SaveBank_PatchClick();
-        break;
-    default:
-        break;
+    const Modifiers held{.shift = modifiers.testFlag(Qt::ShiftModifier),
+                         .ctrl = modifiers.testFlag(Qt::ControlModifier),
+                         .alt = modifiers.testFlag(Qt::AltModifier)};
+    const std::optional<KeyAction> action = keyAction(keyOf(key), held, session_.EditMode);
+    if (!action)
+        return;
+    for (int i = 0; i < action->times; ++i)
+        run(action->command);
+}
+
+void TMainForm::run(Command command) {
+    switch (command) {
+    case Command::ValueUp:
+        return ValueUpButtonClick();
+    case Command::ValueDown:
+        return ValueDownButtonClick();
+    case Command::ParamLeft:
+        return ParamLeftButtonClick();
+    case Command::ParamUp:
+        return ParamUpButtonClick();
+    case Command::ParamRight:
+        return ParamRightButtonClick();
+    case Command::ParamDown:
+        return ParamDownButtonClick();
+    case Command::Maximum:
+        return redraw(editor_.setSelectedTo(Extreme::Maximum));
+    case Command::Minimum:
+        return redraw(editor_.setSelectedTo(Extreme::Minimum));
+    case Command::Copy:
+        return CopyPatch1Click();
+    case Command::Edit:
+        return EditButtonClick();
+    case Command::Open:
+        return LoadBank_PatchClick();
+    case Command::Save:
+        return SaveBank_PatchClick();
+    case Command::Store:
+        return StoreButtonClick();
     }
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && qobject_cast<QLineEdit*>(watched))
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn)
         Edit2Click();
+    // The boxes are displays: the mouse never selects their text. During an
+    // edit a click puts the cursor on the box.
+    if (isMouseEvent(event->type())) {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            const auto it = std::find(boxes_.begin(), boxes_.end(), box);
+            if (it != boxes_.end()) {
+                const Parameter& p = Parameters[static_cast<std::size_t>(it - boxes_.begin())];
+                runCommand([&] { redraw(editor_.select(p.column, p.row)); });
+            }
+        }
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

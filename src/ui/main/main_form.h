@@ -1,14 +1,19 @@
 #pragma once
 
+#include "editing/editor.h"
 #include "model/bank.h"
 #include "user_dialogs.h"
 
 #include <QList>
+#include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -31,7 +36,15 @@ struct MainFormHooks {
     std::function<void()> unregisterFiletypes;
     // Opens a file dropped onto the window, as the start-up argument is opened.
     std::function<void(class TMainForm&, const QString& fileName)> openDroppedFile;
+    // Store's text step while the Info window is shown: its three boxes as
+    // typed and its memo's lines as displayed, written into the record with
+    // storeInfoTexts.
+    std::function<void(PatchRecord&)> storeInfo;
+    // An edit makes the Info window's boxes editable; its end, read-only.
+    std::function<void(bool editable)> setInfoEditable;
 };
+
+class TCopyForm;
 
 // The editor's main window, laid out like the processor's front panel.
 class TMainForm : public QWidget {
@@ -41,12 +54,28 @@ class TMainForm : public QWidget {
     TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks = {},
               QWidget* parent = nullptr);
 
-    // Puts the record of slot CurrentPatch into the 44 boxes and passes it on
-    // to the Info and EQ windows when they are shown.
-    void RefreshPanel();
+    ~TMainForm() override;
 
+    // Puts the record of slot CurrentPatch into the 44 boxes and passes it on
+    // to the Info and EQ windows when they are shown (the Info window not
+    // during an edit, when its boxes hold what is being typed). Only what
+    // differs is touched, so a value step redraws one box.
+    void RefreshPanel();
+    // Highlights the box of (column, row) and stores the cursor there; with a
+    // 0 it only removes the highlight.
+    void SelectCell(int column, int row);
+
+    // The handlers of the buttons, menu items and keys. Each is a thin
+    // wrapper over the editing rules; clicks, keys and menu items reach them
+    // through runCommand, so an error ends the command with an error box.
     void ValueUpButtonClick();
     void ValueDownButtonClick();
+    void EditButtonClick();
+    void StoreButtonClick();
+    void ParamLeftButtonClick();
+    void ParamRightButtonClick();
+    void ParamUpButtonClick();
+    void ParamDownButtonClick();
     void InfoButtonClick();
     void EQButtonClick();
     void FileButtonClick();
@@ -55,9 +84,18 @@ class TMainForm : public QWidget {
     void SaveBank_PatchClick();
     void RegisterFiletypes1Click();
     void UnregisterFiletypes1Click();
+    void CopyPatch1Click();
+    void Patch1Click();
+    void Bank1Click();
+
+    // While a dialog of the editor (Copy, About) is open, the main window and
+    // its companion windows take no input. The companions register here.
+    void addCompanionWindow(QWidget* window);
+    void setInputWindowsEnabled(bool enabled);
 
     QLineEdit* valueBox(int column, int row) const;
     QMenu* fileMenu() const { return PopupMenu1; }
+    TCopyForm* copyForm() const { return CopyForm.get(); }
     FileDialogState& openDialog() { return OpenDialog1; }
     FileDialogState& saveDialog() { return SaveDialog1; }
     Session& session() { return session_; }
@@ -78,12 +116,14 @@ class TMainForm : public QWidget {
     void buildFileMenu();
     void Edit2Click();
     void showPatchNumber();
-    void browse(int step);
+    void redraw(const Redraw& r);
+    void run(Command command);
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     Session& session_;
     UserDialogs& dialogs_;
     MainFormHooks hooks_;
+    Editor editor_;
 
     QList<QPixmap> ImageList1;
     QLabel* Image1 = nullptr;
@@ -103,6 +143,10 @@ class TMainForm : public QWidget {
     QAction* Showpatchloadinginfo1 = nullptr;
     // Indexed like Parameters.
     std::array<QLineEdit*, FieldCount> boxes_{};
+    QPalette boxPalette_;      // the button-face colour of every box
+    QPalette selectedPalette_; // the window colour of the box under the cursor
+    std::unique_ptr<TCopyForm> CopyForm;
+    QList<QPointer<QWidget>> companions_;
 
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;

@@ -1,8 +1,13 @@
 #include "user_dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+
+#include <memory>
 
 namespace tonevault {
 
@@ -12,27 +17,48 @@ QString title() {
     return QApplication::applicationDisplayName();
 }
 
+// "KT-9 Patch (*.kt9 *.kt8)" gives "kt9" and "kt8".
+QStringList suffixesOf(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns =
+        open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    QStringList suffixes;
+    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        suffixes << QFileInfo(pattern).suffix();
+    return suffixes;
+}
+
+// Qt's own save dialog puts the first pattern of a newly chosen filter in
+// place of the typed suffix, so "lead.kt8" would be saved as "lead.kt9" and a
+// typed ".kt9" could turn into ".kt8". A suffix the chosen filter accepts is
+// what the user meant: it is put back. Another suffix still follows the
+// filter, as the dialog intends.
+void keepAcceptedSuffix(QFileDialog& dialog) {
+    auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* typeCombo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!nameEdit || !typeCombo)
+        return; // a platform dialog: it does its own thing
+    auto typed = std::make_shared<QString>();
+    // The index changes before the dialog rewrites the name, and the filter
+    // is reported as selected after it.
+    QObject::connect(typeCombo, &QComboBox::currentIndexChanged, &dialog,
+                     [nameEdit, typed] { *typed = nameEdit->text(); });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [nameEdit, typed](const QString& filter) {
+                         const QString suffix = QFileInfo(*typed).suffix();
+                         if (suffix.isEmpty() || nameEdit->text() == *typed)
+                             return;
+                         if (suffixesOf(filter).contains(suffix, Qt::CaseInsensitive))
+                             nameEdit->setText(*typed);
+                     });
+}
+
 } // namespace
 
-void QtDialogs::showError(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, title(), text);
-}
-
-bool QtDialogs::confirm(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, title(), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
-}
-
-void QtDialogs::showInformation(QWidget* parent, const QString& text, const QString& details) {
-    QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, parent);
-    if (!details.isEmpty())
-        box.setDetailedText(details);
-    box.exec();
-}
-
-std::optional<QString> QtDialogs::runFileDialog(QWidget* parent, FileDialogState& state) {
+void setUpFileDialog(QFileDialog& dialog, const FileDialogState& state) {
     const bool open = state.kind == FileDialogState::Kind::Open;
-    QFileDialog dialog(parent, state.title);
+    dialog.setWindowTitle(state.title);
     dialog.setObjectName(open ? "OpenDialog1" : "SaveDialog1");
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // The save dialog asks before replacing a file and wants an existing
@@ -45,6 +71,29 @@ std::optional<QString> QtDialogs::runFileDialog(QWidget* parent, FileDialogState
         dialog.selectNameFilter(state.filters.at(state.filterIndex - 1));
     if (!state.fileName.isEmpty())
         dialog.selectFile(state.fileName);
+    if (!open)
+        keepAcceptedSuffix(dialog);
+}
+
+void QtDialogs::showError(QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, title(), text);
+}
+
+bool QtDialogs::confirm(QWidget* parent, const QString& text) {
+    return QMessageBox::question(parent, title(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtDialogs::showInformation(QWidget* parent, const QString& text, const QString& details) {
+    QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, parent);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    box.exec();
+}
+
+std::optional<QString> QtDialogs::runFileDialog(QWidget* parent, FileDialogState& state) {
+    QFileDialog dialog(parent);
+    setUpFileDialog(dialog, state);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     state.fileName = dialog.selectedFiles().constFirst();

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace tonevault {
@@ -27,7 +28,7 @@ class UserDialogs {
     virtual ~UserDialogs() = default;
 
     virtual void showError(QWidget* parent, const QString& text) = 0;
-    // Yes (true) or No.
+    // Yes (true) or No. No is the default button: Enter answers No.
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // An information box with one OK button; `details`, when not empty, can be
     // unfolded below the text.
@@ -36,6 +37,10 @@ class UserDialogs {
     // returns the chosen path; on Cancel returns nothing and changes nothing.
     virtual std::optional<QString> runFileDialog(QWidget* parent, FileDialogState& state) = 0;
 };
+
+// Sets up a real file dialog from its state: title, filters, the selected
+// filter and name, the options of the open or the save dialog.
+void setUpFileDialog(QFileDialog& dialog, const FileDialogState& state);
 
 // The real dialogs.
 class QtDialogs final : public UserDialogs {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace tonevault {
+
+// Exceptions must not travel through Qt's event dispatch: Qt does not
+// support it, and each one that does leaks Qt's own objects and can leave its
+// state inconsistent. So every handler a click, key or menu item runs goes
+// through runCommand, which ends the command where it failed and hands the
+// exception to the application's general error handler before control
+// returns to Qt. The program then carries on.
+
+// The general error handler; the application installs its own at start-up.
+using CommandErrorHandler = std::function<void(std::exception_ptr)>;
+void setCommandErrorHandler(CommandErrorHandler handler);
+
+// Runs one command. Nothing it throws leaves this call.
+void runCommand(const std::function<void()>& command) noexcept;
+
+// A slot for connect() that runs a member handler as a command.
+template <class Object> auto guarded(Object* object, void (Object::*handler)()) {
+    return [object, handler] { runCommand([&] { (object->*handler)(); }); };
+}
+
+// The same for any callable; a signal's arguments are passed on when it
+// takes them.
+template <class F> auto guarded(F f) {
+    return [f = std::move(f)](auto&&... args) {
+        runCommand([&] {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                f(std::forward<decltype(args)>(args)...);
+            else
+                f();
+        });
+    };
+}
+
+} // namespace tonevault

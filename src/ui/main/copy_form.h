@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/bank.h"
+#include "user_dialogs.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tonevault {
+
+// The Copy dialog: copies one patch over another, both named by their patch
+// numbers. It is created once and shown again for every copy; while it is
+// open the editor's other windows take no input.
+class TCopyForm : public QDialog {
+    Q_OBJECT
+
+  public:
+    struct Callbacks {
+        // The dialog opened (false) or closed, by whatever closed it (true).
+        std::function<void(bool enabled)> setOtherWindowsEnabled;
+        // A patch was copied; the panel shows what it did.
+        std::function<void()> copied;
+    };
+
+    TCopyForm(Session& session, UserDialogs& dialogs, Callbacks callbacks);
+
+    // Opens the dialog with the current patch as "From" and the next one as
+    // "To", at `topLeft` (the outer corner, in screen pixels), above `owner`.
+    void openAt(QWidget* owner, QPoint topLeft);
+
+    void OKBtnClick();
+    void CancelBtnClick();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void FormShow();
+    void FormClose();
+
+    Session& session_;
+    UserDialogs& dialogs_;
+    Callbacks callbacks_;
+    bool othersDisabled_ = false;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+};
+
+} // namespace tonevault

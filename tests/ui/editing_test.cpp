@@ -1,0 +1,300 @@
+// The editing paths through the real main window, once each: the rules
+// themselves are tested by table in tests/editing.
+#include "fake_dialogs.h"
+#include "model/parameter_table.h"
+#include "qt_print.h"
+#include "ui/main/copy_form.h"
+#include "ui/main/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstring>
+#include <map>
+
+using namespace tonevault;
+
+namespace {
+
+class EditingTest : public ::testing::Test {
+  protected:
+    void SetUp() override { makeForm(); }
+
+    void makeForm() {
+        form = std::make_unique<TMainForm>(session, dialogs, hooks);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        // Bytes an edit must carry: fill bytes and characters behind a length.
+        for (int s = 1; s <= SlotCount; ++s) {
+            session.bank[s].fill15 = 0xA5;
+            session.bank[s].fill1847 = 0x5A;
+            session.bank[s].Author.chars[30] = 'k';
+        }
+    }
+
+    QLineEdit* box(const char* name) const { return form->findChild<QLineEdit*>(name); }
+    QToolButton* button(const char* name) const { return form->findChild<QToolButton*>(name); }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(form.get(), key, mods);
+    }
+
+    QColor windowColour() const { return form->palette().color(QPalette::Base); }
+    QColor buttonFace() const { return form->palette().color(QPalette::Button); }
+
+    // The names of the boxes shown in the window colour.
+    QStringList highlighted() const {
+        QStringList names;
+        for (const Parameter& p : Parameters)
+            if (box(p.box)->palette().color(QPalette::Base) == windowColour())
+                names << p.box;
+        return names;
+    }
+
+    bool sameBytes(const PatchRecord& a, const PatchRecord& b) const {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+
+    Session session;
+    FakeDialogs dialogs;
+    MainFormHooks hooks;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+TEST_F(EditingTest, StepsThenCancelRestoreTheSlotByteForByte) {
+    session.CurrentPatch = 3;
+    form->RefreshPanel();
+    const PatchRecord before = session.bank[3];
+    ASSERT_NE(windowColour(), buttonFace());
+    EXPECT_TRUE(highlighted().isEmpty());
+
+    click("EditButton");
+    EXPECT_TRUE(session.EditMode);
+    EXPECT_EQ(highlighted(), QStringList{"Edit2"});
+    EXPECT_FALSE(button("FileButton")->isEnabled());
+
+    click("ValueUpButton");
+    EXPECT_EQ(box("Edit2")->text(), "On");
+    click("ParamRightButton");
+    click("ParamDownButton");
+    click("ParamDownButton");
+    EXPECT_EQ(highlighted(), QStringList{"Edit10"});
+    click("ValueUpButton");
+    EXPECT_EQ(box("Edit10")->text(), "00.8");
+    EXPECT_EQ(session.CurrentPatch, 3) << "the value buttons step values, not patches";
+
+    click("EditButton");
+    EXPECT_FALSE(session.EditMode);
+    EXPECT_TRUE(sameBytes(session.bank[3], before));
+    EXPECT_TRUE(highlighted().isEmpty());
+    EXPECT_TRUE(button("FileButton")->isEnabled());
+    EXPECT_EQ(box("Edit2")->text(), "OFF");
+    EXPECT_EQ(box("Edit10")->text(), "00.6");
+}
+
+TEST_F(EditingTest, StoreKeepsTheChangesAndTheNextCancelRestoresThem) {
+    click("EditButton");
+    press(Qt::Key_PageUp);
+    click("StoreButton");
+    EXPECT_FALSE(session.EditMode);
+    EXPECT_TRUE(highlighted().isEmpty());
+    EXPECT_TRUE(button("FileButton")->isEnabled());
+    const PatchRecord stored = session.bank[1];
+    EXPECT_EQ(stored.CompOn, 1);
+
+    click("EditButton");
+    EXPECT_EQ(highlighted(), QStringList{"Edit2"}) << "every edit starts on the first box";
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(box("Edit2")->text(), "OFF");
+    click("EditButton");
+    EXPECT_TRUE(sameBytes(session.bank[1], stored));
+    EXPECT_EQ(box("Edit2")->text(), "On");
+}
+
+TEST_F(EditingTest, StoreTakesTheInfoTextsAndShowsWhatItStored) {
+    std::vector<PatchRecord> filled;
+    std::vector<bool> editable;
+    hooks.fillInfo = [&](const PatchRecord& rec) { filled.push_back(rec); };
+    hooks.storeInfo = [&](PatchRecord& rec) {
+        storeInfoTexts(rec, "Typed name", "Me", "",
+                       {std::string(57, 'x') + ' ' + std::string(12, 'y'), "  two"});
+    };
+    hooks.setInfoEditable = [&](bool e) { editable.push_back(e); };
+    makeForm();
+
+    click("InfoButton");
+    ASSERT_EQ(filled.size(), 1u);
+    click("EditButton");
+    EXPECT_EQ(editable, std::vector<bool>{true});
+    click("ValueUpButton");
+    EXPECT_EQ(filled.size(), 1u) << "a step during an edit keeps what is typed in the Info window";
+
+    click("StoreButton");
+    EXPECT_EQ(editable, (std::vector<bool>{true, false}));
+    const PatchRecord& rec = session.bank[1];
+    EXPECT_EQ(rec.Name.text(), "Typed name");
+    EXPECT_EQ(rec.Author.text(), "Me");
+    EXPECT_EQ(rec.Notes[0].text(), std::string(57, 'x'));
+    EXPECT_EQ(rec.Notes[1].text(), std::string(12, 'y') + "   two");
+    EXPECT_EQ(rec.CompOn, 1);
+    ASSERT_EQ(filled.size(), 2u) << "Store shows what it stored";
+    EXPECT_EQ(filled.back().Notes[1].text(), rec.Notes[1].text());
+
+    // Cancelling refills the Info window too, discarding what was typed.
+    click("EditButton");
+    click("EditButton");
+    EXPECT_EQ(filled.size(), 3u);
+}
+
+TEST_F(EditingTest, KeysFollowTheKeyTable) {
+    // Shift+S stores, Ctrl+S saves; E with any modifiers edits.
+    press(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(session.EditMode);
+    press(Qt::Key_S, Qt::ShiftModifier);
+    EXPECT_FALSE(session.EditMode);
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.fileDialogsShown.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogsShown[0].title, "Save Patch/Bank");
+
+    press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(form->copyForm()->isVisible()) << "Ctrl+Shift+C does nothing";
+
+    // Arrows, Insert and Delete act only during an edit.
+    const PatchRecord before = session.bank[1];
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete, Qt::Key_F1,
+                      Qt::Key_Tab, Qt::Key_5, Qt::Key_X})
+        press(k);
+    EXPECT_TRUE(sameBytes(session.bank[1], before));
+    EXPECT_EQ(session.SelColumn, 1);
+    EXPECT_TRUE(highlighted().isEmpty());
+
+    press(Qt::Key_E);
+    press(Qt::Key_Left); // to (9,1)
+    press(Qt::Key_Down); // (9,2)
+    press(Qt::Key_Insert);
+    EXPECT_EQ(box("Edit51")->text(), "SPr");
+    press(Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(box("Edit51")->text(), "CLU");
+    press(Qt::Key_Up);
+    press(Qt::Key_Up); // wraps to (9,6)
+    EXPECT_EQ(highlighted(), QStringList{"Edit55"});
+    press(Qt::Key_S, Qt::ControlModifier);
+    press(Qt::Key_O, Qt::ControlModifier);
+    press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.fileDialogsShown.size(), 1u) << "no file command during an edit";
+    EXPECT_FALSE(form->copyForm()->isVisible());
+    EXPECT_TRUE(session.EditMode);
+}
+
+TEST_F(EditingTest, HomeAndEndAreTwoFullSteps) {
+    session.CurrentPatch = 39;
+    press(Qt::Key_Home);
+    EXPECT_EQ(session.CurrentPatch, 40) << "the second step stops at the last slot";
+    session.CurrentPatch = 2;
+    press(Qt::Key_End);
+    EXPECT_EQ(session.CurrentPatch, 1);
+    session.bank[1].Volume = 7;
+    press(Qt::Key_End);
+    EXPECT_EQ(session.CurrentPatch, 1);
+    EXPECT_EQ(box("Edit19")->text(), "100") << "at slot 1 nothing is redrawn";
+
+    session.bank[1].SilAttenuation = 87;
+    press(Qt::Key_E);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down); // (3,3)
+    press(Qt::Key_Home);
+    EXPECT_EQ(box("Edit16")->text(), "100");
+    press(Qt::Key_End);
+    EXPECT_EQ(box("Edit16")->text(), "87");
+}
+
+TEST_F(EditingTest, TheCursorIsShownByColourAndToScreenReaders) {
+    click("ParamLeftButton");
+    EXPECT_TRUE(highlighted().isEmpty()) << "nothing outside an edit";
+    EXPECT_EQ(session.SelColumn, 1);
+
+    session.bank[1].ModType = 3;
+    form->RefreshPanel();
+    click("EditButton");
+    click("ParamLeftButton"); // (9,1)
+    click("ParamUpButton");   // (9,6)
+    click("ParamLeftButton"); // (8,6)
+    click("ParamLeftButton"); // (7,5): no third value for this type
+    EXPECT_EQ(highlighted(), QStringList{"Edit42"});
+    EXPECT_EQ(session.SelColumn, 7);
+    EXPECT_EQ(session.SelRow, 5);
+
+    QAccessibleInterface* selected = QAccessible::queryAccessibleInterface(box("Edit42"));
+    QAccessibleInterface* other = QAccessible::queryAccessibleInterface(box("Edit41"));
+    ASSERT_TRUE(selected && other);
+    EXPECT_EQ(selected->text(QAccessible::Description), "Selected");
+    EXPECT_EQ(other->text(QAccessible::Description), "Value 1 (CC4)");
+
+    form->SelectCell(0, 0);
+    EXPECT_TRUE(highlighted().isEmpty());
+    EXPECT_EQ(session.SelColumn, 7) << "removing the highlight keeps the cursor";
+    EXPECT_EQ(selected->text(QAccessible::Description), "Value 2 (CC5)");
+}
+
+TEST_F(EditingTest, AClickPutsTheCursorOnABoxAndNeverSelectsItsText) {
+    QTest::mouseClick(box("Edit46"), Qt::LeftButton);
+    EXPECT_TRUE(highlighted().isEmpty()) << "outside an edit a click does nothing";
+
+    click("EditButton");
+    QTest::mouseClick(box("Edit46"), Qt::LeftButton);
+    EXPECT_EQ(highlighted(), QStringList{"Edit46"});
+    EXPECT_EQ(session.SelColumn, 8);
+    EXPECT_EQ(session.SelRow, 3);
+    EXPECT_NE(QApplication::focusWidget(), box("Edit46"));
+
+    session.bank[1].ModType = 4;
+    form->RefreshPanel();
+    QTest::mouseClick(box("Edit43"), Qt::LeftButton);
+    EXPECT_EQ(highlighted(), QStringList{"Edit46"}) << "a greyed box is a hole";
+
+    QLineEdit* gain = box("Edit21");
+    QTest::mouseDClick(gain, Qt::LeftButton);
+    QTest::mousePress(gain, Qt::LeftButton, {}, QPoint(1, 8));
+    QTest::mouseMove(gain, QPoint(30, 8));
+    QTest::mouseRelease(gain, Qt::LeftButton, {}, QPoint(30, 8));
+    for (const Parameter& p : Parameters)
+        EXPECT_FALSE(box(p.box)->hasSelectedText()) << p.box;
+}
+
+// A value step changes one box, and only that box is redrawn.
+TEST_F(EditingTest, AValueStepRepaintsOneBox) {
+    struct PaintCounter : QObject {
+        std::map<QString, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                ++paints[o->objectName()];
+            return false;
+        }
+    } counter;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (const Parameter& p : Parameters)
+        box(p.box)->installEventFilter(&counter);
+    click("EditButton");
+    click("ParamDownButton");
+    QApplication::processEvents();
+    counter.paints.clear();
+
+    press(Qt::Key_PageUp);
+    QApplication::processEvents();
+    EXPECT_EQ(box("Edit3")->text(), "01");
+    EXPECT_EQ(counter.paints, (std::map<QString, int>{{"Edit3", 1}}));
+
+    counter.paints.clear();
+    form->RefreshPanel();
+    QApplication::processEvents();
+    EXPECT_TRUE(counter.paints.empty()) << "an unchanged panel is not redrawn";
+}
