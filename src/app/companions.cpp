@@ -1,5 +1,7 @@
 #include "companions.h"
 
+#include "editing/store_texts.h"
+
 #include "ui/companions/about_form.h"
 #include "ui/companions/eq_form.h"
 #include "ui/companions/info_form.h"
@@ -33,6 +35,16 @@ void Companions::attach(MainFormHooks& hooks) {
     hooks.repaintEq = [this] {
         if (eq_)
             eq_->repaintCurve();
+    };
+    hooks.storeInfo = [this](PatchRecord& rec) {
+        if (!info_)
+            return;
+        const InfoTexts t = info_->texts();
+        storeInfoTexts(rec, t.name, t.author, t.email, t.lines);
+    };
+    hooks.setInfoEditable = [this](bool editable) {
+        if (info_)
+            info_->setEditable(editable);
     };
 }
 

@@ -33,12 +33,7 @@ constexpr std::size_t PatchInputLimit = 1 << 20;
 std::string shownPath(const std::filesystem::path& path) {
     if (path == StandardInput)
         return "standard input";
-#ifdef _WIN32
-    const std::u8string utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
-#else
-    return path.native();
-#endif
+    return pathText(path);
 }
 
 bool lookUp(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #include "startup_argument.h"
 
 #include "files/bank_file.h"
+#include "files/file_error.h"
 #include "files/text_ops.h"
 
 #include <string>
@@ -12,20 +13,6 @@
 #endif
 
 namespace tonevault {
-
-namespace {
-
-// The name's bytes for the extension tests, which look for ASCII only.
-std::string nameBytes(const std::filesystem::path& path) {
-#ifdef _WIN32
-    const std::u8string utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
-#else
-    return path.native();
-#endif
-}
-
-} // namespace
 
 std::filesystem::path startupArgument(int argc, char** argv) {
 #ifdef _WIN32
@@ -50,7 +37,7 @@ void HandleStartupArgument(const std::filesystem::path& argument, Session& sessi
                            const ReportSink& report, const DialogPreset& preset) {
     if (argument.empty())
         return;
-    const std::string name = nameBytes(argument);
+    const std::string name = pathText(argument);
     if (namesPatchText(name)) {
         ReadPatchText(argument, session, report);
         preset(argument, 2);
