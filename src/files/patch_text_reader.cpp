@@ -239,7 +239,16 @@ std::string LoadReport::text() const {
             t += '\n';
         t += "Fixed Kt-8/9 file on " + std::to_string(repairs) + " locations.";
     }
+    if (t.empty())
+        t = cutNote();
     return t;
+}
+
+std::string LoadReport::cutNote() const {
+    if (!cut)
+        return {};
+    return "The file is longer than 1 MiB; only its first " + std::to_string(PatchTextReadLimit) +
+           " bytes were read.";
 }
 
 namespace {
@@ -298,17 +307,22 @@ LoadReport readPatchTextFile(const std::filesystem::path& path, PatchRecord& out
         throw FileError(path, std::generic_category().message(ENOENT));
     const RepairOutcome repaired = RepairLineEnds(path, mode);
     std::vector<std::string> lines;
+    bool cut = false;
     if (repaired.tooBig) {
-        // Read as it is, and only as far as the 101 lines reach.
-        LineSplitter splitter;
-        readFileChunks(path, [&](std::string_view piece) { return splitter.feed(piece); });
-        lines = splitter.finish();
+        // Read as it is, up to the limit; what lies beyond is as if the file
+        // ended there.
+        std::string bytes = readFilePrefix(path, PatchTextReadLimit + 1);
+        cut = bytes.size() > PatchTextReadLimit;
+        if (cut)
+            bytes.resize(PatchTextReadLimit);
+        lines = splitLines(bytes);
     } else {
         lines = splitLines(repaired.content);
     }
     // Every file access is behind us: only now is `out` touched.
     LoadReport report = parsePatchLines(std::move(lines), out);
     report.repairs = repaired.count;
+    report.cut = cut;
     return report;
 }
 

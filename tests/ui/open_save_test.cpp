@@ -167,6 +167,18 @@ TEST_F(OpenSaveTest, OpeningAPatchTextFileReportsItsProblems) {
     EXPECT_EQ(dialogs.informations.size(), 1);
 }
 
+TEST_F(OpenSaveTest, AnEndlessFileIsReadOnlyToItsLimitAndSaysSo) {
+    writeAll(path("huge.kt9"), QByteArray());
+    ASSERT_TRUE(QFile::resize(path("huge.kt9"), qint64{64} << 20)); // sparse
+    open(path("huge.kt9"), 2);
+    ASSERT_EQ(dialogs.informations.size(), 1);
+    EXPECT_EQ(dialogs.informations[0], "Failed on 13 entries.");
+    EXPECT_TRUE(dialogs.informationDetails[0].startsWith(
+        "The file is longer than 1 MiB; only its first 1048576 bytes were read.\n"));
+    EXPECT_EQ(session.bank[1].SpkType, 1);
+    EXPECT_TRUE(applicationDialogs().errors.isEmpty());
+}
+
 TEST_F(OpenSaveTest, AFailedOpenChangesNothingAndPrimesNothing) {
     writeAll(path("short.ktb"), QByteArray(73919, '\x01'));
     writeAll(path("patch.kt9"), QByteArray::fromStdString(patchText(session.bank[1])));
