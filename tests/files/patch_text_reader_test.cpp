@@ -433,3 +433,20 @@ TEST(PatchTextReader, WhatLiesPastTheLimitIsAsIfTheFileEndedThere) {
         EXPECT_EQ(rec.Author.text(), c.author);
     }
 }
+
+TEST(PatchTextReader, LeavesEveryFillByteAlone) {
+    // The record's fill bytes by offset, from its layout (not from the field
+    // table, whose widths are what this checks).
+    const std::size_t fill[] = {3,  15, 29, 30, 31, 33, 34, 35, 41, 42,  43,  49,  50,
+                                51, 61, 62, 63, 67, 83, 89, 90, 91, 101, 102, 103, 1847};
+    PatchRecord rec;
+    std::memset(&rec, 0xA5, sizeof rec);
+    auto lines = clearedLines();
+    setCell(lines, 3, 6, "64");
+    const LoadReport report = parsePatchText(join(lines), rec);
+    EXPECT_EQ(report.failures, 0u);
+    EXPECT_EQ(rec.Volume, 64);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&rec);
+    for (const std::size_t at : fill)
+        EXPECT_EQ(bytes[at], 0xA5) << "byte " << at;
+}

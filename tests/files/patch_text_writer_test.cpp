@@ -168,3 +168,33 @@ TEST(PatchTextWriter, ControlBytesInTextsBecomeBlanks) {
     EXPECT_EQ(read.Notes[1].text(), "x\x7F\xE9");
     EXPECT_EQ(read.Notes[19].text(), "the last note");
 }
+
+TEST(PatchTextWriter, EachSwitchMarksItsOwnBox) {
+    // Line 20 with no switch on; each switch puts its "X" inside one "( )".
+    const std::string off = std::string(10, ' ') + "( )" + std::string(15, ' ') + "( )" +
+                            std::string(15, ' ') + "( )" + std::string(15, ' ') + "( )";
+    const std::pair<Field, std::size_t> cases[] = {
+        {Field::DistOn, 11},
+        {Field::ModOn, 29},
+        {Field::DlyOn, 47},
+        {Field::RevOn, 65},
+    };
+    PatchRecord all = cleared();
+    std::string allOn = off;
+    for (const auto& [field, at] : cases) {
+        SCOPED_TRACE(fieldInfo(field).name);
+        PatchRecord rec = cleared();
+        setFieldValue(rec, field, 1);
+        setFieldValue(all, field, 1);
+        std::string expected = off;
+        expected[at] = 'X';
+        allOn[at] = 'X';
+        EXPECT_EQ(splitCrLf(patchText(rec))[20], expected);
+    }
+    EXPECT_EQ(splitCrLf(patchText(all))[20], allOn);
+    EXPECT_EQ(splitCrLf(patchText(cleared()))[20], off);
+    // The other blocks' switches mark nothing.
+    PatchRecord others = cleared();
+    others.CompOn = others.SilOn = others.SpkOn = others.WahOn = 1;
+    EXPECT_EQ(splitCrLf(patchText(others))[20], off);
+}

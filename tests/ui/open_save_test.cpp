@@ -167,6 +167,30 @@ TEST_F(OpenSaveTest, OpeningAPatchTextFileReportsItsProblems) {
     EXPECT_EQ(dialogs.informations.size(), 1);
 }
 
+TEST_F(OpenSaveTest, TheSlotChangesOnlyAfterTheLoadReportIsClosed) {
+    PatchRecord rec{};
+    ClearPatch(rec);
+    rec.Volume = 64;
+    rec.SpkType = 99; // rejected: the report is shown
+    writeAll(path("lead.kt9"), QByteArray::fromStdString(patchText(rec)));
+    session.CurrentPatch = 5;
+    session.bank[5].Volume = 42;
+    form->RefreshPanel();
+
+    int volumeWhileShown = -1;
+    QString boxWhileShown;
+    dialogs.whileInformationShown = [&] {
+        volumeWhileShown = session.bank[5].Volume;
+        boxWhileShown = box("Edit19")->text();
+    };
+    open(path("lead.kt9"), 2);
+    ASSERT_EQ(dialogs.informations.size(), 1);
+    EXPECT_EQ(volumeWhileShown, 42) << "the slot still holds the old patch while the box is open";
+    EXPECT_EQ(boxWhileShown, "42");
+    EXPECT_EQ(session.bank[5].Volume, 64);
+    EXPECT_EQ(box("Edit19")->text(), "64");
+}
+
 TEST_F(OpenSaveTest, AnEndlessFileIsReadOnlyToItsLimitAndSaysSo) {
     writeAll(path("huge.kt9"), QByteArray());
     ASSERT_TRUE(QFile::resize(path("huge.kt9"), qint64{64} << 20)); // sparse
