@@ -117,3 +117,23 @@ TEST(TextOps, WrapBreaksHardAfterColumn61WithoutABlank) {
         EXPECT_EQ(wrapped[1], c.carried + " next");
     }
 }
+
+TEST(TextOps, LetterCaseIsIgnoredForAToZOnly) {
+    EXPECT_TRUE(sameIgnoringCase("gRu", "GRU"));
+    EXPECT_TRUE(sameIgnoringCase("", ""));
+    EXPECT_FALSE(sameIgnoringCase("GR", "GRU"));
+    EXPECT_FALSE(sameIgnoringCase("\xE9", "\xC9")) << "only ASCII letters";
+    EXPECT_FALSE(sameIgnoringCase("[", "{"));
+
+    const std::pair<std::string, std::size_t> finds[] = {
+        {"  e-mail: x", 2},
+        {"E-MAIL", 0},
+        {"xE-Mail", 1},
+        {"e-mai", std::string::npos},
+        {"", std::string::npos},
+        {"ee-mail", 1},
+        {"E_MAIL", std::string::npos},
+    };
+    for (const auto& [text, at] : finds)
+        EXPECT_EQ(findIgnoringCase(text, "E-MAIL"), at) << text;
+}
