@@ -5,6 +5,7 @@
 #include "files/safe_file.h"
 #include "test_support.h"
 
+#include <array>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -113,6 +114,19 @@ TEST(SafeFile, ReadsOnlyWhatIsAskedFor) {
     test::writeAll(dir / "f", std::string(100000, 'a'));
     EXPECT_EQ(readFilePrefix(dir / "f", 10), std::string(10, 'a'));
     EXPECT_EQ(readFilePrefix(dir / "f", 1 << 20).size(), 100000u);
+    EXPECT_EQ(readFilePrefix(dir / "f", 0), "");
+
+    std::array<char, 8> small{};
+    EXPECT_EQ(readFileInto(dir / "f", small), 8u);
+    std::vector<char> large(200000, 'z');
+    EXPECT_EQ(readFileInto(dir / "f", large), 100000u);
+    EXPECT_EQ(large[99999], 'a');
+    EXPECT_EQ(large[100000], 'z') << "nothing written past what was read";
+
+    // A system file that reports no size is still read to its end.
+    const std::string status = readFilePrefix("/proc/self/status", 1 << 20);
+    EXPECT_EQ(status.rfind("Name:", 0), 0u);
+    EXPECT_NE(status.find("\nVmPeak:"), std::string::npos);
 }
 
 TEST(SafeFile, WhatIsNotARegularFileIsRefusedBeforeReading) {
