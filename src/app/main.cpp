@@ -1,4 +1,5 @@
 #include "application.h"
+#include "files/file_size_signal.h"
 #include "settings/startup_argument.h"
 #include "ui/main/load_report.h"
 #include "ui/main/main_form.h"
@@ -9,6 +10,7 @@
 using namespace tonevault;
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     QtDialogs dialogs;
     Application app(argc, argv, dialogs);
 

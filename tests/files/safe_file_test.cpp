@@ -1,5 +1,6 @@
 #include "files/bank_file.h"
 #include "files/file_error.h"
+#include "files/file_size_signal.h"
 #include "files/line_end_repair.h"
 #include "files/patch_text_reader.h"
 #include "files/safe_file.h"
@@ -69,6 +70,28 @@ TEST(SafeFile, WriteThatRunsOutOfRoomKeepsOldFile) {
         FileSizeLimit limit(4096);
         EXPECT_EQ(reasonOf([&] { SaveBankFile(target, Bank{}); }), "File too large");
     }
+    EXPECT_EQ(test::readAll(target), "old contents");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"bank.ktb"});
+}
+
+TEST(SafeFile, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
+    // In a child, with the signal's default action restored first: what a
+    // program gets when it starts under a limit (ulimit -f).
+    TempDir dir;
+    const auto target = dir / "bank.ktb";
+    test::writeAll(target, "old contents");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        ignoreFileSizeSignal();
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(reasonOf([&] { SaveBankFile(target, Bank{}); }) == "File too large" ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(test::readAll(target), "old contents");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"bank.ktb"});
 }
