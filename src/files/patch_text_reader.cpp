@@ -31,22 +31,17 @@ constexpr std::int32_t MinusInfinityLevel = -65;
 class Lines {
   public:
     explicit Lines(std::string_view bytes) {
+        // Lines after the 101st are never read, so the input may as well end
+        // at the first 0x1A wherever it stands.
+        bytes = bytes.substr(0, bytes.find(EndOfInput));
         std::size_t pos = 0;
-        const std::size_t end = bytes.size();
-        while (count_ < MaxLines && pos < end) {
-            std::size_t stop = pos;
-            while (stop < end && bytes[stop] != '\r' && bytes[stop] != EndOfInput)
-                ++stop;
-            const std::string_view line = bytes.substr(pos, std::min(stop - pos, LineLimit));
-            if (stop == end || bytes[stop] == EndOfInput) {
-                // A last line without a line end counts like any other.
-                if (stop > pos)
-                    lines_[count_++] = line;
-                break;
-            }
-            lines_[count_++] = line;
+        while (count_ < MaxLines && pos < bytes.size()) {
+            const std::size_t cr = bytes.find('\r', pos);
+            const std::size_t stop = cr == std::string_view::npos ? bytes.size() : cr;
+            // A last line without a line end counts like any other.
+            lines_[count_++] = bytes.substr(pos, std::min(stop - pos, LineLimit));
             pos = stop + 1;
-            if (pos < end && bytes[pos] == '\n')
+            if (pos < bytes.size() && bytes[pos] == '\n')
                 ++pos;
         }
     }
