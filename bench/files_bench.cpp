@@ -1,7 +1,12 @@
-// Speed of the work a user waits for: writing and reading a patch text file,
-// the line-end repair, and the bank file's round trip.
-//   cmake -B build-bench -DTONEVAULT_BUILD_BENCH=ON && cmake --build build-bench --target
-//   files_bench build-bench/bench/files_bench
+// Speed of the files layer, each operation next to the least the system
+// itself needs for the same bytes (its floor), and the ratio of the two:
+//   reading a patch text file   against stat + open + fstat + read + close;
+//   loading a bank              against a plain read of its 73920 bytes;
+//   saving a bank               against a durable atomic write (temporary
+//                               file, fsync, rename, fsync of the folder).
+// bench/run builds and runs this with repetitions in random order and prints
+// the ratios of the medians. The files live in a scratch folder under the
+// current directory, on the disk a user's files would be on.
 #include "files/bank_file.h"
 #include "files/line_end_repair.h"
 #include "files/patch_text_reader.h"
@@ -9,7 +14,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace tonevault;
 
@@ -27,6 +40,121 @@ PatchRecord samplePatch() {
         rec.Notes[i].assign("A note line of some length, as a musician would write it.");
     return rec;
 }
+
+// The scratch folder and the files every benchmark reads.
+struct Scratch {
+    std::filesystem::path dir = std::filesystem::current_path() / "bench-files";
+    std::filesystem::path patch = dir / "patch.kt9";
+    std::filesystem::path bank = dir / "bank.ktb";
+    std::filesystem::path saved = dir / "saved.ktb";
+
+    Scratch() {
+        std::filesystem::create_directories(dir);
+        std::ofstream(patch, std::ios::binary) << patchText(samplePatch());
+        Bank b;
+        b.clearAll();
+        SaveBankFile(bank, b);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+const Scratch& scratch() {
+    static const Scratch s;
+    return s;
+}
+
+void fail(benchmark::State& state, const char* what) {
+    state.SkipWithError(what);
+}
+
+// --- Reading a patch text file ----------------------------------------------
+
+void ReadPatchTextFile(benchmark::State& state) {
+    PatchRecord rec{};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readPatchTextFile(scratch().patch, rec, RepairMode::InPlace));
+}
+BENCHMARK(ReadPatchTextFile);
+
+void Floor_StatOpenFstatReadClose(benchmark::State& state) {
+    const char* path = scratch().patch.c_str();
+    std::vector<char> buffer(64 * 1024);
+    for (auto _ : state) {
+        struct stat st {};
+        if (::stat(path, &st) != 0)
+            return fail(state, "stat");
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fstat(fd, &st) != 0)
+            return fail(state, "open");
+        benchmark::DoNotOptimize(::read(fd, buffer.data(), static_cast<std::size_t>(st.st_size)));
+        ::close(fd);
+    }
+}
+BENCHMARK(Floor_StatOpenFstatReadClose);
+
+// --- Loading a bank ----------------------------------------------------------
+
+void LoadBank(benchmark::State& state) {
+    auto bank = std::make_unique<Bank>();
+    for (auto _ : state) {
+        LoadBankFile(scratch().bank, *bank);
+        benchmark::DoNotOptimize(bank->records().data());
+    }
+}
+BENCHMARK(LoadBank);
+
+void Floor_PlainRead(benchmark::State& state) {
+    const char* path = scratch().bank.c_str();
+    auto bank = std::make_unique<Bank>();
+    for (auto _ : state) {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return fail(state, "open");
+        if (::read(fd, bank->records().data(), BankFileSize) != BankFileSize)
+            return fail(state, "read");
+        ::close(fd);
+        benchmark::DoNotOptimize(bank->records().data());
+    }
+}
+BENCHMARK(Floor_PlainRead);
+
+// --- Saving a bank -----------------------------------------------------------
+
+void SaveBank(benchmark::State& state) {
+    Bank bank;
+    bank.clearAll();
+    for (auto _ : state)
+        SaveBankFile(scratch().saved, bank);
+}
+BENCHMARK(SaveBank);
+
+void Floor_DurableAtomicWrite(benchmark::State& state) {
+    Bank bank;
+    bank.clearAll();
+    const std::string target = scratch().saved.string();
+    const std::string temp = (scratch().dir / ".saved.ktb.tmp").string();
+    const std::string folder = scratch().dir.string();
+    for (auto _ : state) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return fail(state, "open");
+        if (::write(fd, bank.records().data(), BankFileSize) != BankFileSize || ::fsync(fd) != 0)
+            return fail(state, "write");
+        ::close(fd);
+        if (::rename(temp.c_str(), target.c_str()) != 0)
+            return fail(state, "rename");
+        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0 || ::fsync(dirFd) != 0)
+            return fail(state, "fsync of the folder");
+        ::close(dirFd);
+    }
+}
+BENCHMARK(Floor_DurableAtomicWrite);
+
+// --- The work in memory alone ------------------------------------------------
 
 void WritePatchTextInMemory(benchmark::State& state) {
     const PatchRecord rec = samplePatch();
@@ -55,18 +183,73 @@ void RepairUnixLineEnds(benchmark::State& state) {
 }
 BENCHMARK(RepairUnixLineEnds);
 
-void BankFileRoundTrip(benchmark::State& state) {
-    const auto path = std::filesystem::temp_directory_path() / "tonevault-bench.ktb";
-    Bank bank;
-    bank.clearAll();
-    for (auto _ : state) {
-        SaveBankFile(path, bank);
-        LoadBankFile(path, bank);
+// --- Ratios ------------------------------------------------------------------
+
+struct Pair {
+    const char* subject;
+    const char* floor;
+    const char* label;
+    double goal;
+};
+
+constexpr Pair Pairs[] = {
+    {"ReadPatchTextFile", "Floor_StatOpenFstatReadClose",
+     "read a patch text file / stat+open+fstat+read+close", 1.5},
+    {"LoadBank", "Floor_PlainRead", "bank load / plain read", 1.2},
+    {"SaveBank", "Floor_DurableAtomicWrite", "bank save / durable atomic write", 1.2},
+};
+
+// Shows the runs as usual and keeps each benchmark's time per iteration: the
+// median when there are repetitions, else the single run.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && !medians_.count(name))
+                singles_[name] = run.GetAdjustedRealTime();
+        }
     }
-    std::filesystem::remove(path);
-}
-BENCHMARK(BankFileRoundTrip);
+
+    void printRatios() const {
+        std::printf("\nAgainst the floor (real time per operation%s):\n",
+                    medians_.empty() ? "" : ", medians");
+        for (const Pair& p : Pairs) {
+            const double subject = time(p.subject);
+            const double floor = time(p.floor);
+            if (subject <= 0 || floor <= 0)
+                continue;
+            const double ratio = subject / floor;
+            std::printf("  %-55s %6.2fx  (goal <= %.1fx)%s\n", p.label, ratio, p.goal,
+                        ratio <= p.goal ? "" : "  ABOVE GOAL");
+        }
+    }
+
+  private:
+    double time(const std::string& name) const {
+        if (const auto m = medians_.find(name); m != medians_.end())
+            return m->second;
+        const auto s = singles_.find(name);
+        return s == singles_.end() ? 0 : s->second;
+    }
+
+    std::map<std::string, double> medians_;
+    std::map<std::string, double> singles_;
+};
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    scratch();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

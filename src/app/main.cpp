@@ -1,5 +1,6 @@
 #include "application.h"
 #include "companions.h"
+#include "files/file_size_signal.h"
 #include "named_file.h"
 #include "platform/native_path.h"
 #include "settings/file_types.h"
@@ -16,6 +17,7 @@
 using namespace tonevault;
 
 int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
     QtDialogs dialogs;
     Application app(argc, argv, dialogs);
 

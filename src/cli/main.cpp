@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "cli_io.h"
+#include "files/file_size_signal.h"
 
 #include <csignal>
 #include <iostream>
@@ -41,6 +42,7 @@ std::vector<std::string> arguments(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    tonevault::ignoreFileSizeSignal();
 #ifdef _WIN32
     // Patch text files and banks pass through standard input and output as
     // the bytes they are.
@@ -49,11 +51,8 @@ int main(int argc, char* argv[]) {
     const int outFd = _fileno(stdout);
 #else
     // A reader that goes away (a pipe into head) is seen as a failed write,
-    // which ends the command quietly; and a write over the file-size limit
-    // fails with "File too large", so the safe save can remove its
-    // temporary file instead of the process being killed beside it.
+    // which ends the command quietly.
     std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
     const int outFd = 1;
 #endif
     std::ios::sync_with_stdio(false);

@@ -105,10 +105,6 @@ std::optional<int> slotOption(const Command& c) {
     return c.o.slot ? std::optional<int>(slotArg(*c.o.slot)) : std::nullopt;
 }
 
-std::string plural(unsigned n, const char* word) {
-    return std::to_string(n) + ' ' + word + (n == 1 ? "" : "s");
-}
-
 // A header over each file's part when a command was given several, as
 // head and tail do; a blank line between the parts.
 class FileHeaders {
@@ -220,6 +216,7 @@ int check(Command& c) {
                 results.push_back({{"file", name},
                                    {"failures", report.failures},
                                    {"repairs", report.repairs},
+                                   {"cut", report.cut},
                                    {"failed", std::move(failed)}});
                 return;
             }
@@ -229,9 +226,7 @@ int check(Command& c) {
             }
             c.out() << name << ": " << plural(report.failures, "failure") << ", "
                     << plural(report.repairs, "repair") << '\n';
-            for (const ReadFailure& f : report.failed)
-                c.out() << "  " << fieldInfo(f.field).name << ": \"" << utf8FromCp1252(f.cell)
-                        << "\"\n";
+            printReport(c.out(), report);
         });
         if (!ok)
             status = ExitError;

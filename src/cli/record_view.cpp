@@ -113,4 +113,15 @@ std::vector<std::string> recordDifferences(const PatchRecord& a, const PatchReco
     return lines;
 }
 
+std::string plural(unsigned n, const char* word) {
+    return std::to_string(n) + ' ' + word + (n == 1 ? "" : "s");
+}
+
+void printReport(std::ostream& out, const LoadReport& report) {
+    for (const ReadFailure& f : report.failed)
+        out << "  " << fieldInfo(f.field).name << ": \"" << utf8FromCp1252(f.cell) << "\"\n";
+    if (report.cut)
+        out << "  " << report.cutNote() << '\n';
+}
+
 } // namespace tonevault::cli

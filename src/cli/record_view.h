@@ -1,9 +1,11 @@
 #pragma once
 
+#include "files/patch_text_reader.h"
 #include "model/patch_record.h"
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,5 +27,12 @@ nlohmann::ordered_json recordJson(const PatchRecord& rec);
 // texts. Bytes the device ignores (fill bytes, characters behind a length)
 // are not compared.
 std::vector<std::string> recordDifferences(const PatchRecord& a, const PatchRecord& b);
+
+// "1 failure", "2 repairs".
+std::string plural(unsigned n, const char* word);
+
+// The lines of a load report under its count: each rejected cell, and how far
+// a cut file was read.
+void printReport(std::ostream& out, const LoadReport& report);
 
 } // namespace tonevault::cli

@@ -10,6 +10,7 @@
 #include "files/safe_file.h"
 #include "files/text_ops.h"
 #include "model/windows1252.h"
+#include "record_view.h"
 
 #include <algorithm>
 #include <ostream>
@@ -39,15 +40,6 @@ int commitBank(Command& c, const Bank& before, const Bank& after) {
 // goes to standard output.
 std::ostream& notes(Command& c, const std::string& output) {
     return output == "-" && !c.o.dryRun ? c.err() : c.out();
-}
-
-void printReport(std::ostream& out, const LoadReport& report) {
-    for (const ReadFailure& f : report.failed)
-        out << "  " << fieldInfo(f.field).name << ": \"" << utf8FromCp1252(f.cell) << "\"\n";
-}
-
-std::string plural(unsigned n, const char* word) {
-    return std::to_string(n) + ' ' + word + (n == 1 ? "" : "s");
 }
 
 fs::path slotFile(const fs::path& dir, int slot) {

@@ -4,6 +4,7 @@
 #include "safe_file.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tonevault {
 
@@ -12,9 +13,11 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-// The device editor's repair, step for step: fixed windows of three bytes
-// that slide over a buffer which shrinks and grows under them. Positions are
-// signed because the scan ends are computed as "last - 3" on short content.
+// The repair works on fixed windows of three bytes whose positions are set
+// before each scan, while the buffer shrinks and grows under them; where a
+// scan ends therefore depends on what it repaired, and files repaired before
+// keep coming out the same. Positions are signed because the scan ends are
+// computed as "last - 3" on short content.
 class Repair {
   public:
     explicit Repair(std::string& bytes) : bytes_(bytes) {}
@@ -67,8 +70,23 @@ class Repair {
 
 } // namespace
 
+bool needsRepair(std::string_view bytes) {
+    // Only an LF can be repaired: one without a CR before it, or the LF of a
+    // CR CR LF (an LF at position 0 is never changed). A file with neither is
+    // left exactly as it is by every rule, so it needs no copy and no scan.
+    for (std::size_t at = 1; at < bytes.size(); ++at) {
+        const void* lf = std::memchr(bytes.data() + at, LF, bytes.size() - at);
+        if (!lf)
+            return false;
+        at = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
+        if (bytes[at - 1] != CR || (at >= 2 && bytes[at - 2] == CR))
+            return true;
+    }
+    return false;
+}
+
 unsigned repairLineEnds(std::string& bytes) {
-    if (bytes.size() > RepairWorkArea)
+    if (bytes.size() > RepairWorkArea || !needsRepair(bytes))
         return 0;
     std::string work = bytes;
     Repair repair(work);
@@ -76,6 +94,22 @@ unsigned repairLineEnds(std::string& bytes) {
         return 0;
     bytes = std::move(work);
     return repair.count();
+}
+
+unsigned repairFileBytes(const std::filesystem::path& path, std::string& bytes, RepairMode mode,
+                         bool* rewritten) {
+    const unsigned count = repairLineEnds(bytes);
+    if (mode == RepairMode::InPlace && count > 0) {
+        try {
+            writeFileAtomically(path, bytes);
+            if (rewritten)
+                *rewritten = true;
+        } catch (const FileError&) {
+            // A read-only file or folder still opens: the repaired bytes are
+            // read from memory and the file stays as it was.
+        }
+    }
+    return count;
 }
 
 RepairOutcome RepairLineEnds(const std::filesystem::path& path, RepairMode mode) {
@@ -89,16 +123,7 @@ RepairOutcome RepairLineEnds(const std::filesystem::path& path, RepairMode mode)
         outcome.tooBig = true;
         return outcome;
     }
-    outcome.count = repairLineEnds(outcome.content);
-    if (mode == RepairMode::InPlace && outcome.count > 0) {
-        try {
-            writeFileAtomically(path, outcome.content);
-            outcome.rewritten = true;
-        } catch (const FileError&) {
-            // A read-only file or folder still opens: the repaired bytes are
-            // read from memory and the file stays as it was.
-        }
-    }
+    outcome.count = repairFileBytes(path, outcome.content, mode, &outcome.rewritten);
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "safe_file.h"
 #include "text_ops.h"
 
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <system_error>
@@ -19,75 +20,50 @@ constexpr char EndOfInput = 0x1A; // the old DOS end-of-file mark
 constexpr std::size_t CellWidth = 7;
 constexpr std::size_t NameLimit = 30;
 constexpr std::size_t FirstNoteLimit = 70;
+constexpr std::size_t WrapColumn = 61;
 // The display knows minus infinity only by name: the cell "-oo".
 constexpr std::int32_t MinusInfinityLevel = -65;
 
-// Splits text into lines as the device editor's text files do: a CR ends a
-// line and swallows an LF right after it, a lone LF is an ordinary character,
-// 0x1A ends the input. Keeps at most 101 lines of at most 80 characters, so
-// it can be fed a file piece by piece and stop early.
-class LineSplitter {
+// The lines of a patch text file as views into its bytes: a CR ends a line
+// and swallows an LF right after it, a lone LF is an ordinary character, 0x1A
+// ends the input; at most 101 lines, each cut to its first 80 characters.
+// Lines past the last one read are empty.
+class Lines {
   public:
-    // False once no more input is wanted.
-    bool feed(std::string_view bytes) {
-        for (const char b : bytes) {
-            if (done_)
-                return false;
-            if (afterCr_) {
-                afterCr_ = false;
-                if (b == '\n')
-                    continue;
-            }
-            if (b == EndOfInput) {
-                done_ = true;
-                break;
-            }
-            if (b == '\r') {
-                endLine();
-                afterCr_ = true;
-                continue;
-            }
-            open_ = true;
-            if (current_.size() < LineLimit)
-                current_ += b;
+    explicit Lines(std::string_view bytes) {
+        // Lines after the 101st are never read, so the input may as well end
+        // at the first 0x1A wherever it stands.
+        bytes = bytes.substr(0, bytes.find(EndOfInput));
+        std::size_t pos = 0;
+        while (count_ < MaxLines && pos < bytes.size()) {
+            const std::size_t cr = bytes.find('\r', pos);
+            const std::size_t stop = cr == std::string_view::npos ? bytes.size() : cr;
+            // A last line without a line end counts like any other.
+            lines_[count_++] = bytes.substr(pos, std::min(stop - pos, LineLimit));
+            pos = stop + 1;
+            if (pos < bytes.size() && bytes[pos] == '\n')
+                ++pos;
         }
-        return !done_;
     }
 
-    std::vector<std::string> finish() {
-        // A last line without a line end counts like any other.
-        if (open_ && lines_.size() < MaxLines)
-            lines_.push_back(std::move(current_));
-        return std::move(lines_);
+    std::size_t count() const { return count_; }
+
+    std::string_view operator[](std::size_t i) const {
+        return i < count_ ? lines_[i] : std::string_view();
+    }
+
+    // The first line at or after `from` that contains `marker`, else count().
+    std::size_t find(std::string_view marker, std::size_t from) const {
+        for (std::size_t i = from; i < count_; ++i)
+            if (lines_[i].find(marker) != std::string_view::npos)
+                return i;
+        return count_;
     }
 
   private:
-    void endLine() {
-        lines_.push_back(std::move(current_));
-        current_.clear();
-        open_ = false;
-        if (lines_.size() >= MaxLines)
-            done_ = true;
-    }
-
-    std::vector<std::string> lines_;
-    std::string current_;
-    bool open_ = false;
-    bool afterCr_ = false;
-    bool done_ = false;
+    std::array<std::string_view, MaxLines> lines_;
+    std::size_t count_ = 0;
 };
-
-std::vector<std::string> splitLines(std::string_view bytes) {
-    LineSplitter splitter;
-    splitter.feed(bytes);
-    return splitter.finish();
-}
-
-std::string cutTo(std::string text, std::size_t limit) {
-    if (text.size() > limit)
-        text.resize(limit);
-    return text;
-}
 
 // Up to `count` characters from 0-based `from`; nothing past the line's end.
 std::string_view part(std::string_view line, std::size_t from, std::size_t count) {
@@ -96,20 +72,36 @@ std::string_view part(std::string_view line, std::size_t from, std::size_t count
     return line.substr(from, count);
 }
 
+std::size_t positionOf(std::string_view line, std::string_view marker) {
+    const std::size_t at = line.find(marker);
+    return at == std::string_view::npos ? 0 : at;
+}
+
 std::optional<int> textLookup(Table table, std::string_view cell) {
-    const std::string wanted = asciiUpper(cell);
     const auto rows = tableRows(table);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (asciiUpper(rows[i]) == wanted)
+        if (sameIgnoringCase(rows[i], cell))
             return static_cast<int>(i);
     return std::nullopt;
 }
 
+// Each table's rows as numbers, worked out once.
+std::span<const double> numericRows(Table table) {
+    static const auto values = [] {
+        std::array<std::vector<double>, static_cast<std::size_t>(Table::RevType) + 1> all;
+        for (std::size_t t = 0; t < all.size(); ++t)
+            for (const std::string_view row : tableRows(static_cast<Table>(t)))
+                all[t].push_back(ParseReal(row));
+        return all;
+    }();
+    return values[static_cast<std::size_t>(table)];
+}
+
 std::optional<int> numberLookup(Table table, std::string_view cell) {
     const double wanted = ParseReal(cell);
-    const auto rows = tableRows(table);
+    const auto rows = numericRows(table);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (ParseReal(rows[i]) == wanted)
+        if (rows[i] == wanted)
             return static_cast<int>(i);
     return std::nullopt;
 }
@@ -132,9 +124,9 @@ bool readCell(const Parameter& p, std::string_view cell, PatchRecord& rec) {
     };
     switch (p.read) {
     case ReadRule::OnWord:
-        return set(asciiUpper(cell) == "ON" ? 1 : 0);
+        return set(sameIgnoringCase(cell, "ON") ? 1 : 0);
     case ReadRule::Words:
-        return set(asciiUpper(cell) == asciiUpper(p.words->fileOn) ? 1 : 0);
+        return set(sameIgnoringCase(cell, p.words->fileOn) ? 1 : 0);
     case ReadRule::TextLookup:
         if (const auto row = textLookup(p.table, cell))
             return set(*row);
@@ -155,10 +147,18 @@ bool readCell(const Parameter& p, std::string_view cell, PatchRecord& rec) {
         return inRange(v, MinusInfinityLevel + 1, p.max) && set(v);
     }
     case ReadRule::Hundredths: {
-        std::string digits(cell);
-        if (const auto dot = digits.find('.'); dot != std::string::npos)
-            digits.erase(dot, 1);
-        const std::int64_t v = parseInteger(digits).value;
+        // A cell is at most seven characters: the digits fit on the stack.
+        std::array<char, CellWidth> digits{};
+        std::size_t n = 0;
+        bool dotSeen = false;
+        for (const char c : cell.substr(0, CellWidth)) {
+            if (c == '.' && !dotSeen) {
+                dotSeen = true;
+                continue;
+            }
+            digits[n++] = c;
+        }
+        const std::int64_t v = parseInteger(std::string_view(digits.data(), n)).value;
         return inRange(v, p.min, p.max) && set(v);
     }
     case ReadRule::OrdinalOrText: {
@@ -179,53 +179,75 @@ bool readCell(const Parameter& p, std::string_view cell, PatchRecord& rec) {
     return false;
 }
 
-class Lines {
-  public:
-    explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-
-    std::size_t count() const { return lines_.size(); }
-
-    // Lines past the last one read are empty.
-    std::string_view operator[](std::size_t i) const {
-        return i < lines_.size() ? std::string_view(lines_[i]) : std::string_view();
-    }
-
-    // The first line at or after `from` that contains `marker`, else count().
-    std::size_t find(std::string_view marker, std::size_t from) const {
-        for (std::size_t i = from; i < lines_.size(); ++i)
-            if (lines_[i].find(marker) != std::string::npos)
-                return i;
-        return lines_.size();
-    }
-
-  private:
-    std::vector<std::string> lines_;
-};
-
-std::size_t positionOf(std::string_view line, std::string_view marker) {
-    const std::size_t at = line.find(marker);
-    return at == std::string_view::npos ? 0 : at;
-}
-
 void readTable(const Lines& lines, PatchRecord& rec, LoadReport& report) {
     const std::size_t table = lines.find("|-------", 0);
     for (int r = 1; r <= RowCount; ++r) {
-        const std::string row = TrimText(lines[table + static_cast<std::size_t>(2 * r - 1)]);
+        const std::string_view row = trimView(lines[table + static_cast<std::size_t>(2 * r - 1)]);
         // Row 2 comes first, so the modulation type is settled before the
         // values whose ranges depend on it are read.
         for (int c = 1; c <= ColumnCount; ++c) {
             const Parameter* p = parameterAt(c, r);
             if (!p || !exists(*p, rec))
                 continue;
-            const std::string cell =
-                TrimText(part(row, static_cast<std::size_t>(8 * c - 7), CellWidth));
+            const std::string_view cell =
+                trimView(part(row, static_cast<std::size_t>(8 * c - 7), CellWidth));
             if (!readCell(*p, cell, rec)) {
                 setFieldValue(rec, p->field, p->onFailure);
                 ++report.failures;
-                report.failed.push_back({p->field, cell});
+                report.failed.push_back({p->field, std::string(cell)});
             }
         }
     }
+}
+
+// Notes of at most 61 characters stand as they were read; only a longer one
+// sets the word wrap going, which may carry text into every line below it.
+void storeNotes(const std::array<std::string_view, NoteLineCount>& notes, PatchRecord& out) {
+    bool wraps = false;
+    for (const std::string_view note : notes)
+        wraps = wraps || note.size() > WrapColumn;
+    if (!wraps) {
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            out.Notes[i].assign(notes[i]);
+        return;
+    }
+    const std::vector<std::string> wrapped = wrapNotes({notes.begin(), notes.end()});
+    for (std::size_t i = 0; i < wrapped.size(); ++i)
+        out.Notes[i].assign(std::string_view(wrapped[i]).substr(0, LineLimit));
+}
+
+LoadReport parseLines(const Lines& lines, PatchRecord& out) {
+    LoadReport report;
+    clearValuesAndTexts(out);
+    readTable(lines, out, report);
+
+    const std::size_t nameLine = lines.find("Patch Name:", 0);
+    const std::string_view name = lines[nameLine];
+    out.Name.assign(trimView(part(name, positionOf(name, "Patch Name:") + 12, NameLimit)));
+
+    const std::size_t notesLine = lines.find("Patch Notes:", nameLine);
+    const std::string_view first = lines[notesLine];
+    std::array<std::string_view, NoteLineCount> notes{};
+    notes[0] = trimView(part(first, positionOf(first, "Patch Notes:") + 12, FirstNoteLimit));
+
+    const std::size_t authorLine = lines.find("patch by", notesLine);
+    std::size_t k = notes[0].empty() ? 0 : 1;
+    for (std::size_t i = notesLine + 1; i < authorLine && k < notes.size(); ++i, ++k)
+        notes[k] = trimView(lines[i]);
+    storeNotes(notes, out);
+
+    const std::string_view author = lines[authorLine];
+    out.Author.assign(trimView(part(author, positionOf(author, "patch by") + 10, NameLimit)));
+
+    // The e-mail follows its own label, wherever that stands in the line.
+    const std::string_view mail = lines[authorLine + 1];
+    std::string_view email;
+    if (const auto at = findIgnoringCase(mail, "E-MAIL"); at != std::string_view::npos)
+        email = trimView(part(mail, at + 8, NameLimit));
+    else if (const auto at2 = findIgnoringCase(mail, "EMAIL"); at2 != std::string_view::npos)
+        email = trimView(part(mail, at2 + 7, NameLimit));
+    out.Email.assign(email);
+    return report;
 }
 
 } // namespace
@@ -239,54 +261,24 @@ std::string LoadReport::text() const {
             t += '\n';
         t += "Fixed Kt-8/9 file on " + std::to_string(repairs) + " locations.";
     }
+    if (t.empty())
+        t = cutNote();
     return t;
 }
 
-namespace {
-
-LoadReport parsePatchLines(std::vector<std::string> fileLines, PatchRecord& out) {
-    LoadReport report;
-    const Lines lines(std::move(fileLines));
-    clearValuesAndTexts(out);
-    readTable(lines, out, report);
-
-    const std::size_t nameLine = lines.find("Patch Name:", 0);
-    const std::string_view name = lines[nameLine];
-    out.Name.assign(TrimText(part(name, positionOf(name, "Patch Name:") + 12, NameLimit)));
-
-    const std::size_t notesLine = lines.find("Patch Notes:", nameLine);
-    const std::string_view first = lines[notesLine];
-    std::vector<std::string> notes(NoteLineCount);
-    notes[0] = cutTo(TrimText(part(first, positionOf(first, "Patch Notes:") + 12, FirstNoteLimit)),
-                     LineLimit);
-
-    const std::size_t authorLine = lines.find("patch by", notesLine);
-    std::size_t k = notes[0].empty() ? 0 : 1;
-    for (std::size_t i = notesLine + 1; i < authorLine && k < notes.size(); ++i, ++k)
-        notes[k] = cutTo(TrimText(lines[i]), LineLimit);
-    notes = wrapNotes(std::move(notes));
-    for (std::size_t i = 0; i < notes.size(); ++i)
-        out.Notes[i].assign(cutTo(notes[i], LineLimit));
-
-    const std::string_view author = lines[authorLine];
-    out.Author.assign(TrimText(part(author, positionOf(author, "patch by") + 10, NameLimit)));
-
-    // The e-mail follows its own label, wherever that stands in the line.
-    const std::string_view mail = lines[authorLine + 1];
-    const std::string upperMail = asciiUpper(mail);
-    std::string email;
-    if (const auto at = upperMail.find("E-MAIL"); at != std::string::npos)
-        email = TrimText(part(mail, at + 8, NameLimit));
-    else if (const auto at2 = upperMail.find("EMAIL"); at2 != std::string::npos)
-        email = TrimText(part(mail, at2 + 7, NameLimit));
-    out.Email.assign(email);
-    return report;
+std::string LoadReport::cutNote() const {
+    if (!cut)
+        return {};
+    return "The file is longer than 1 MiB; only its first " + std::to_string(PatchTextReadLimit) +
+           " bytes were read.";
 }
 
-} // namespace
-
 std::vector<std::string> patchTextLines(std::string_view bytes) {
-    return splitLines(bytes);
+    const Lines lines(bytes);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < lines.count(); ++i)
+        out.emplace_back(lines[i]);
+    return out;
 }
 
 bool readTableCell(const Parameter& p, std::string_view cell, PatchRecord& rec) {
@@ -294,25 +286,25 @@ bool readTableCell(const Parameter& p, std::string_view cell, PatchRecord& rec) 
 }
 
 LoadReport parsePatchText(std::string_view bytes, PatchRecord& out) {
-    return parsePatchLines(splitLines(bytes), out);
+    return parseLines(Lines(bytes), out);
 }
 
 LoadReport readPatchTextFile(const std::filesystem::path& path, PatchRecord& out, RepairMode mode) {
     if (path.empty())
         throw FileError(path, std::generic_category().message(ENOENT));
-    const RepairOutcome repaired = RepairLineEnds(path, mode);
-    std::vector<std::string> lines;
-    if (repaired.tooBig) {
-        // Read as it is, and only as far as the 101 lines reach.
-        LineSplitter splitter;
-        readFileChunks(path, [&](std::string_view piece) { return splitter.feed(piece); });
-        lines = splitter.finish();
-    } else {
-        lines = splitLines(repaired.content);
-    }
+    // One read, sized from the file, and never more than the limit plus the
+    // one byte that tells a longer file.
+    std::string bytes = readFilePrefix(path, PatchTextReadLimit + 1);
+    const bool cut = bytes.size() > PatchTextReadLimit;
+    if (cut)
+        bytes.resize(PatchTextReadLimit);
+    // A file larger than the repair's work area is read as it is.
+    const unsigned repairs =
+        bytes.size() <= RepairWorkArea ? repairFileBytes(path, bytes, mode) : 0;
     // Every file access is behind us: only now is `out` touched.
-    LoadReport report = parsePatchLines(std::move(lines), out);
-    report.repairs = repaired.count;
+    LoadReport report = parsePatchText(bytes, out);
+    report.repairs = repairs;
+    report.cut = cut;
     return report;
 }
 

@@ -13,6 +13,11 @@ namespace tonevault {
 
 struct Parameter;
 
+// No patch text file comes near this size (one is about 2 KB): a longer file
+// is read only this far, as if it ended here, so an endless line cannot keep
+// the reader busy.
+inline constexpr std::size_t PatchTextReadLimit = 1 << 20;
+
 struct ReadFailure {
     Field field;
     std::string cell; // the cell text the reader rejected, as trimmed
@@ -23,11 +28,16 @@ struct LoadReport {
     unsigned failures = 0;
     unsigned repairs = 0;
     std::vector<ReadFailure> failed; // in reading order
+    // The file was longer than PatchTextReadLimit; the rest was not read.
+    bool cut = false;
 
-    bool empty() const { return failures == 0 && repairs == 0; }
+    bool empty() const { return failures == 0 && repairs == 0 && !cut; }
     // "Failed on F entries." and/or "Fixed Kt-8/9 file on R locations.",
-    // joined by a line feed; empty when there is nothing to report.
+    // joined by a line feed; the cut note alone when that is all there is to
+    // say; empty when there is nothing to report.
     std::string text() const;
+    // Says how far a cut file was read; empty when it was read whole.
+    std::string cutNote() const;
 };
 
 // The lines a patch text file is read as: a CR or CR LF ends a line, a lone

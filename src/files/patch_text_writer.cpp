@@ -88,6 +88,18 @@ void place(std::string& line, int column, std::size_t width, const std::string& 
         line.replace(end - width, width, text);
 }
 
+// A text from the record as it may stand in a line of the file. A bank file
+// is not checked, so a name or note can hold CR, LF or 0x1A, which would end
+// the line or the whole file early and make it read back as another patch;
+// every control byte becomes a blank, the rest stays as it is.
+std::string lineText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return out;
+}
+
 std::string cut(std::string line) {
     if (line.size() > LineLimit)
         line.resize(LineLimit);
@@ -118,9 +130,9 @@ std::string patchText(const PatchRecord& rec) {
         if (fieldValue(rec, s.field) != 0)
             lines[SwitchLine][s.at] = 'X';
 
-    lines[3] += " " + std::string(rec.Name.text());
+    lines[3] += " " + lineText(rec.Name.text());
     lines.emplace_back();
-    lines.push_back("Patch Notes: " + std::string(rec.Notes[0].text()));
+    lines.push_back("Patch Notes: " + lineText(rec.Notes[0].text()));
 
     int g = 0;
     for (int i = 0; i < NoteLineCount; ++i)
@@ -131,11 +143,11 @@ std::string patchText(const PatchRecord& rec) {
     for (int i = 1; i <= g + 1; ++i) {
         std::string line = repeat(' ', NoteIndent);
         if (i < NoteLineCount)
-            line += rec.Notes[static_cast<std::size_t>(i)].text();
+            line += lineText(rec.Notes[static_cast<std::size_t>(i)].text());
         lines.push_back(std::move(line));
     }
-    lines.push_back("KT9 patch by: " + std::string(rec.Author.text()));
-    lines.push_back(repeat(' ', 14) + "e-mail: " + std::string(rec.Email.text()));
+    lines.push_back("KT9 patch by: " + lineText(rec.Author.text()));
+    lines.push_back(repeat(' ', 14) + "e-mail: " + lineText(rec.Email.text()));
 
     std::string out;
     for (const std::string& line : lines) {

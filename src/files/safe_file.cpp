@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #else
 #include <climits>
 #include <cstdlib>
@@ -25,7 +26,6 @@ namespace tonevault {
 namespace {
 
 constexpr const char* NotRegularFile = "Not a regular file";
-constexpr std::size_t ChunkSize = 64 * 1024;
 
 // A name in the target's own folder, so the final rename never crosses file
 // systems, and hidden, so a file manager does not show it while it exists.
@@ -59,7 +59,7 @@ struct FileCloser {
     }
 };
 
-std::FILE* openForReading(const std::filesystem::path& path) {
+std::FILE* openForReading(const std::filesystem::path& path, std::uintmax_t& size) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec)
@@ -69,6 +69,8 @@ std::FILE* openForReading(const std::filesystem::path& path) {
     std::FILE* f = _wfopen(path.c_str(), L"rb");
     if (!f)
         throw FileError(path, errnoReason(errno));
+    struct _stat64 st {};
+    size = _fstat64(_fileno(f), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
     return f;
 }
 
@@ -98,7 +100,7 @@ struct FileCloser {
 // The type is checked before the file is opened, so a FIFO is never opened
 // (opening one blocks until a writer comes) and a device is never read; the
 // check is repeated on the open file in case the path changed in between.
-int openForReading(const std::filesystem::path& path) {
+int openForReading(const std::filesystem::path& path, std::uintmax_t& size) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         throw FileError(path, systemReason(errno));
@@ -111,6 +113,7 @@ int openForReading(const std::filesystem::path& path) {
         ::close(fd);
         throw FileError(path, NotRegularFile);
     }
+    size = static_cast<std::uintmax_t>(st.st_size);
     return fd;
 }
 
@@ -126,31 +129,47 @@ std::size_t readSome(const std::filesystem::path& path, int fd, char* buffer, st
 
 #endif
 
+// Reads into `buffer` until it is full or the file ends; `offset` bytes of
+// the file were read before. The size the file had when it was opened tells
+// where it ends, so a whole file usually takes one read. A file that reports
+// no size (as some system files do) is read until the system says it ended.
+template <typename Handle>
+std::size_t fill(const std::filesystem::path& path, Handle handle, std::uintmax_t size,
+                 std::size_t offset, char* buffer, std::size_t room) {
+    std::size_t got = 0;
+    while (got < room) {
+        const std::size_t want = room - got;
+        const std::size_t n = readSome(path, handle, buffer + got, want);
+        if (n == 0)
+            break;
+        got += n;
+        if (n < want && size > 0 && offset + got >= size)
+            break;
+    }
+    return got;
+}
+
 } // namespace
 
 std::string readFilePrefix(const std::filesystem::path& path, std::size_t limit) {
-    FileCloser file{openForReading(path)};
-    std::string bytes;
-    char buffer[ChunkSize];
-    while (bytes.size() < limit) {
-        const std::size_t want = std::min(ChunkSize, limit - bytes.size());
-        const std::size_t n = readSome(path, file.handle(), buffer, want);
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
+    std::uintmax_t size = 0;
+    FileCloser file{openForReading(path, size)};
+    // One byte more than the file holds, so a file that grew since it was
+    // opened is noticed; then doubling, up to the limit.
+    std::string bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, limit)), '\0');
+    std::size_t got = fill(path, file.handle(), size, 0, bytes.data(), bytes.size());
+    while (got == bytes.size() && bytes.size() < limit) {
+        bytes.resize(std::min(limit, std::max<std::size_t>(bytes.size() * 2, 4096)));
+        got += fill(path, file.handle(), size, got, bytes.data() + got, bytes.size() - got);
     }
+    bytes.resize(got);
     return bytes;
 }
 
-void readFileChunks(const std::filesystem::path& path,
-                    const std::function<bool(std::string_view)>& sink) {
-    FileCloser file{openForReading(path)};
-    char buffer[ChunkSize];
-    for (;;) {
-        const std::size_t n = readSome(path, file.handle(), buffer, ChunkSize);
-        if (n == 0 || !sink(std::string_view(buffer, n)))
-            return;
-    }
+std::size_t readFileInto(const std::filesystem::path& path, std::span<char> buffer) {
+    std::uintmax_t size = 0;
+    FileCloser file{openForReading(path, size)};
+    return fill(path, file.handle(), size, 0, buffer.data(), buffer.size());
 }
 
 #ifdef _WIN32

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,16 +27,14 @@ struct FileContent {
 // Throws FileError naming the file that failed; no temporary file is left.
 void writeFilesAtomically(const std::vector<FileContent>& files);
 
-// Reads at most `limit` bytes of a regular file. A folder, FIFO or device is
-// refused with a FileError before anything is read, so nothing blocks or
-// runs forever.
+// Reads at most `limit` bytes of a regular file into one buffer sized from
+// the file's size. A folder, FIFO or device is refused with a FileError
+// before anything is read, so nothing blocks or runs forever.
 std::string readFilePrefix(const std::filesystem::path& path, std::size_t limit);
 
-// Hands a regular file to `sink` in pieces, from the start, until the file
-// ends or `sink` returns false; refuses what is not a regular file as
-// readFilePrefix does. Lets a reader that stops early (after a number of
-// lines) keep only what it needs in memory.
-void readFileChunks(const std::filesystem::path& path,
-                    const std::function<bool(std::string_view)>& sink);
+// Reads the start of a regular file into `buffer`, as far as the buffer and
+// the file go, and returns how many bytes were read; refuses what is not a
+// regular file as readFilePrefix does.
+std::size_t readFileInto(const std::filesystem::path& path, std::span<char> buffer);
 
 } // namespace tonevault

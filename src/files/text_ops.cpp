@@ -9,6 +9,10 @@ namespace tonevault {
 
 namespace {
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -36,8 +40,7 @@ constexpr std::size_t NoteLines = 20;
 std::string asciiUpper(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = upper(c);
     return out;
 }
 
@@ -50,14 +53,41 @@ bool namesBank(std::string_view name) {
     return asciiUpper(name).find(".KTB") != std::string::npos;
 }
 
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    return true;
+}
+
+std::size_t findIgnoringCase(std::string_view text, std::string_view upperText) {
+    if (upperText.size() > text.size())
+        return std::string_view::npos;
+    const std::size_t last = text.size() - upperText.size();
+    for (std::size_t at = 0; at <= last; ++at) {
+        std::size_t k = 0;
+        while (k < upperText.size() && upper(text[at + k]) == upperText[k])
+            ++k;
+        if (k == upperText.size())
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 std::string TrimText(std::string_view text) {
+    return std::string(trimView(text));
+}
+
+std::string_view trimView(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size() && (text[begin] == ' ' || text[begin] == '\t'))
         ++begin;
     std::size_t end = text.size();
     while (end > begin && text[end - 1] == ' ')
         --end;
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
 
 double ParseReal(std::string_view text) {

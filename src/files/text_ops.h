@@ -17,9 +17,18 @@ std::string asciiUpper(std::string_view text);
 bool namesPatchText(std::string_view name);
 bool namesBank(std::string_view name);
 
+// Whether two texts are equal when a..z are taken as A..Z.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
+
+// Where `upper` (in upper case) first occurs in `text` read in upper case;
+// npos when it does not.
+std::size_t findIgnoringCase(std::string_view text, std::string_view upper);
+
 // Removes blanks and tabs at the front and blanks at the end (a trailing tab
 // stays).
 std::string TrimText(std::string_view text);
+// The same, as a view into `text`.
+std::string_view trimView(std::string_view text);
 
 // The value of a decimal number with optional sign, point and exponent; for a
 // text that is not such a number, the digits read before the first character

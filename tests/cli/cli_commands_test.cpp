@@ -276,20 +276,27 @@ TEST_F(CliCommands, ShowAndCheckLeaveAFileWithLfLineEndsAlone) {
 TEST_F(CliCommands, CheckListsRejectedCellsInReadingOrder) {
     writeBytes("bad.kt9", fixture(BadPatchFixture));
     writeBytes("good.kt9", goodPatchText());
+    // A good patch followed by more than the reader reads: what it read is
+    // fine, and the report says where it stopped.
+    writeBytes("long.kt9", goodPatchText() + std::string(std::size_t{1} << 20, 'x'));
 
-    const CliRun text = cli({"check", "bad.kt9", "good.kt9"});
+    const CliRun text = cli({"check", "bad.kt9", "good.kt9", "long.kt9"});
     EXPECT_EQ(text.status, ExitProblems);
-    EXPECT_EQ(text.out, "bad.kt9: 2 failures, 0 repairs\n"
-                        "  SpkType: \"257\"\n"
-                        "  Volume: \"101\"\n"
-                        "good.kt9: OK\n");
+    EXPECT_EQ(text.out,
+              "bad.kt9: 2 failures, 0 repairs\n"
+              "  SpkType: \"257\"\n"
+              "  Volume: \"101\"\n"
+              "good.kt9: OK\n"
+              "long.kt9: 0 failures, 0 repairs\n"
+              "  The file is longer than 1 MiB; only its first 1048576 bytes were read.\n");
 
-    const CliRun json = cli({"check", "--json", "bad.kt9", "good.kt9"});
+    const CliRun json = cli({"check", "--json", "bad.kt9", "good.kt9", "long.kt9"});
     EXPECT_EQ(json.status, ExitProblems);
     const Json expected = Json::parse(R"([
-        {"file": "bad.kt9", "failures": 2, "repairs": 0,
+        {"file": "bad.kt9", "failures": 2, "repairs": 0, "cut": false,
          "failed": [{"field": "SpkType", "cell": "257"}, {"field": "Volume", "cell": "101"}]},
-        {"file": "good.kt9", "failures": 0, "repairs": 0, "failed": []}
+        {"file": "good.kt9", "failures": 0, "repairs": 0, "cut": false, "failed": []},
+        {"file": "long.kt9", "failures": 0, "repairs": 0, "cut": true, "failed": []}
     ])");
     EXPECT_EQ(Json::parse(json.out), expected) << json.out;
 }

@@ -369,3 +369,84 @@ TEST(PatchTextReader, FileLargerThanWorkAreaIsReadAsItIs) {
     EXPECT_EQ(rec.Notes[0].text(), "Write your comments here...\n");
     EXPECT_EQ(test::readAll(dir / "big.kt9"), bytes);
 }
+
+TEST(PatchTextReader, EndlessLineIsReadOnlyUpToTheLimit) {
+    // 64 MiB without a single line end, and no disk space spent on it.
+    TempDir dir;
+    const auto huge = dir / "huge.kt9";
+    test::writeAll(huge, "");
+    std::filesystem::resize_file(huge, std::uintmax_t{64} << 20);
+
+    PatchRecord rec{};
+    const LoadReport report = readPatchTextFile(huge, rec);
+    EXPECT_TRUE(report.cut);
+    EXPECT_EQ(report.failures, 13u) << "one line of zero bytes: no table";
+    EXPECT_EQ(report.repairs, 0u);
+    EXPECT_EQ(report.text(), "Failed on 13 entries.");
+    EXPECT_EQ(report.cutNote(),
+              "The file is longer than 1 MiB; only its first 1048576 bytes were read.");
+    EXPECT_EQ(std::filesystem::file_size(huge), std::uintmax_t{64} << 20);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"huge.kt9"});
+
+    LoadReport onlyCut;
+    onlyCut.cut = true;
+    EXPECT_FALSE(onlyCut.empty());
+    EXPECT_EQ(onlyCut.text(), onlyCut.cutNote()) << "a cut file is always reported";
+}
+
+TEST(PatchTextReader, WhatLiesPastTheLimitIsAsIfTheFileEndedThere) {
+    // A readable patch whose author line is pushed to the limit by one long
+    // note line; `tail` follows the author's name.
+    struct Case {
+        std::string tail;
+        std::ptrdiff_t shift; // where the name ends, relative to the limit
+        std::string author;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"", 0, "Dora", false},
+        {"x", 0, "Dora", true},
+        {"\r\nmore lines\r\n", 0, "Dora", true},
+        {"", 1, "Dor", true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.tail) + " " + std::to_string(c.shift));
+        auto lines = clearedLines();
+        setCell(lines, 8, 4, "333");
+        lines.pop_back(); // the e-mail line
+        lines.back() += "Dora";
+        std::string head = join(lines);
+        head.resize(head.size() - 2); // no line end after the author
+        const std::size_t author = head.rfind("KT9 patch by:");
+        const std::size_t filler =
+            PatchTextReadLimit + static_cast<std::size_t>(c.shift) - head.size() - 2;
+        head.insert(author, std::string(filler, 'n') + "\r\n");
+        ASSERT_EQ(head.size(), PatchTextReadLimit + static_cast<std::size_t>(c.shift));
+        test::writeAll(dir / "long.kt9", head + c.tail);
+
+        PatchRecord rec{};
+        const LoadReport report = readPatchTextFile(dir / "long.kt9", rec);
+        EXPECT_EQ(report.cut, c.cut);
+        EXPECT_EQ(report.failures, 0u);
+        EXPECT_EQ(rec.DlyTime1, 333);
+        EXPECT_EQ(rec.Author.text(), c.author);
+    }
+}
+
+TEST(PatchTextReader, LeavesEveryFillByteAlone) {
+    // The record's fill bytes by offset, from its layout (not from the field
+    // table, whose widths are what this checks).
+    const std::size_t fill[] = {3,  15, 29, 30, 31, 33, 34, 35, 41, 42,  43,  49,  50,
+                                51, 61, 62, 63, 67, 83, 89, 90, 91, 101, 102, 103, 1847};
+    PatchRecord rec;
+    std::memset(&rec, 0xA5, sizeof rec);
+    auto lines = clearedLines();
+    setCell(lines, 3, 6, "64");
+    const LoadReport report = parsePatchText(join(lines), rec);
+    EXPECT_EQ(report.failures, 0u);
+    EXPECT_EQ(rec.Volume, 64);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&rec);
+    for (const std::size_t at : fill)
+        EXPECT_EQ(bytes[at], 0xA5) << "byte " << at;
+}

@@ -1,6 +1,9 @@
 #include "files/file_error.h"
+#include "files/line_end_repair.h"
+#include "files/patch_text_reader.h"
 #include "files/patch_text_writer.h"
 #include "model/bank.h"
+#include "model/parameter_table.h"
 #include "test_support.h"
 
 #include <climits>
@@ -117,4 +120,81 @@ TEST(PatchTextWriter, WritesTheFile) {
     WritePatchText(dir / "p.kt9", fullySet());
     EXPECT_EQ(test::readAll(dir / "p.kt9"), patchText(fullySet()));
     EXPECT_THROW(WritePatchText(dir / "missing" / "p.kt9", fullySet()), FileError);
+}
+
+TEST(PatchTextWriter, ControlBytesInTextsBecomeBlanks) {
+    // A bank file is not checked: its texts may hold line ends, the end-of-
+    // input mark and other control bytes. None of them may reach the file.
+    PatchRecord rec = fullySet();
+    const std::string row = "  |    On |   On |";
+    rec.Name.assign("Lead\r\n" + row + "\x1A" + "end");
+    rec.Author.assign("Me\nYou");
+    rec.Email.assign("a@b\r");
+    rec.Notes[0].assign("one\x1A"
+                        "two");
+    rec.Notes[1].assign(std::string("\0\x01\x1F\t", 4) + "x\x7F\xE9");
+    const std::string text = patchText(rec);
+
+    const auto lines = splitCrLf(text);
+    ASSERT_EQ(lines.size(), 48u) << "no line was added or lost";
+    EXPECT_EQ(lines[3], "   Patch Name: Lead  " + row + " end");
+    EXPECT_EQ(lines[25], "Patch Notes: one two");
+    EXPECT_EQ(lines[26], std::string(13, ' ') + "    x\x7F\xE9");
+    EXPECT_EQ(lines[46], "KT9 patch by: Me You");
+    EXPECT_EQ(lines[47], std::string(14, ' ') + "e-mail: a@b ");
+    for (unsigned char c : text) {
+        if (c < 0x20) {
+            EXPECT_TRUE(c == '\r' || c == '\n') << int(c);
+        }
+    }
+    // The bytes in the record stay as they were.
+    EXPECT_EQ(rec.Name.text().substr(4, 2), "\r\n");
+
+    std::string repaired = text;
+    EXPECT_EQ(repairLineEnds(repaired), 0u);
+    PatchRecord read{};
+    const LoadReport report = parsePatchText(text, read);
+    EXPECT_EQ(report.failures, 0u);
+    for (const Parameter& p : Parameters) {
+        if (exists(p, rec)) {
+            EXPECT_EQ(fieldValue(read, p.field), fieldValue(rec, p.field))
+                << fieldInfo(p.field).name;
+        }
+    }
+    EXPECT_EQ(read.Name.text(), "Lead    |    On |   On | end");
+    EXPECT_EQ(read.Author.text(), "Me You");
+    EXPECT_EQ(read.Email.text(), "a@b");
+    EXPECT_EQ(read.Notes[0].text(), "one two");
+    EXPECT_EQ(read.Notes[1].text(), "x\x7F\xE9");
+    EXPECT_EQ(read.Notes[19].text(), "the last note");
+}
+
+TEST(PatchTextWriter, EachSwitchMarksItsOwnBox) {
+    // Line 20 with no switch on; each switch puts its "X" inside one "( )".
+    const std::string off = std::string(10, ' ') + "( )" + std::string(15, ' ') + "( )" +
+                            std::string(15, ' ') + "( )" + std::string(15, ' ') + "( )";
+    const std::pair<Field, std::size_t> cases[] = {
+        {Field::DistOn, 11},
+        {Field::ModOn, 29},
+        {Field::DlyOn, 47},
+        {Field::RevOn, 65},
+    };
+    PatchRecord all = cleared();
+    std::string allOn = off;
+    for (const auto& [field, at] : cases) {
+        SCOPED_TRACE(fieldInfo(field).name);
+        PatchRecord rec = cleared();
+        setFieldValue(rec, field, 1);
+        setFieldValue(all, field, 1);
+        std::string expected = off;
+        expected[at] = 'X';
+        allOn[at] = 'X';
+        EXPECT_EQ(splitCrLf(patchText(rec))[20], expected);
+    }
+    EXPECT_EQ(splitCrLf(patchText(all))[20], allOn);
+    EXPECT_EQ(splitCrLf(patchText(cleared()))[20], off);
+    // The other blocks' switches mark nothing.
+    PatchRecord others = cleared();
+    others.CompOn = others.SilOn = others.SpkOn = others.WahOn = 1;
+    EXPECT_EQ(splitCrLf(patchText(others))[20], off);
 }

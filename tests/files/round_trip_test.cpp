@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace tonevault;
@@ -61,8 +62,16 @@ class RandomPatch {
     std::mt19937 gen_;
 };
 
+// What the writer makes of a text: control bytes (the tab among them) become
+// blanks.
+std::string asWritten(std::string_view s) {
+    std::string out(s);
+    std::replace(out.begin(), out.end(), '\t', ' ');
+    return out;
+}
+
 std::string first30(std::string_view s) {
-    return TrimText(s.substr(0, std::min<std::size_t>(s.size(), 30)));
+    return TrimText(asWritten(s).substr(0, std::min<std::size_t>(s.size(), 30)));
 }
 
 } // namespace
@@ -92,7 +101,8 @@ TEST(PatchTextRoundTrip, RandomValidRecordsReadBackAsWritten) {
         const std::size_t shift = TrimText(written.Notes[0].text()).empty() ? 1 : 0;
         for (std::size_t i = 0; i < 20; ++i) {
             const std::size_t from = i + shift;
-            const std::string expected = from < 20 ? TrimText(written.Notes[from].text()) : "";
+            const std::string expected =
+                from < 20 ? TrimText(asWritten(written.Notes[from].text())) : "";
             EXPECT_EQ(read.Notes[i].text(), expected) << "note " << i;
         }
         // Only the fields and the texts' first bytes changed.

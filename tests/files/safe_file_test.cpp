@@ -1,10 +1,12 @@
 #include "files/bank_file.h"
 #include "files/file_error.h"
+#include "files/file_size_signal.h"
 #include "files/line_end_repair.h"
 #include "files/patch_text_reader.h"
 #include "files/safe_file.h"
 #include "test_support.h"
 
+#include <array>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -72,6 +74,28 @@ TEST(SafeFile, WriteThatRunsOutOfRoomKeepsOldFile) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"bank.ktb"});
 }
 
+TEST(SafeFile, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
+    // In a child, with the signal's default action restored first: what a
+    // program gets when it starts under a limit (ulimit -f).
+    TempDir dir;
+    const auto target = dir / "bank.ktb";
+    test::writeAll(target, "old contents");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        ignoreFileSizeSignal();
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(reasonOf([&] { SaveBankFile(target, Bank{}); }) == "File too large" ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::readAll(target), "old contents");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"bank.ktb"});
+}
+
 TEST(SafeFile, UnusableTargetsAreRefused) {
     TempDir dir;
     test::writeAll(dir / "plain", "x");
@@ -113,6 +137,19 @@ TEST(SafeFile, ReadsOnlyWhatIsAskedFor) {
     test::writeAll(dir / "f", std::string(100000, 'a'));
     EXPECT_EQ(readFilePrefix(dir / "f", 10), std::string(10, 'a'));
     EXPECT_EQ(readFilePrefix(dir / "f", 1 << 20).size(), 100000u);
+    EXPECT_EQ(readFilePrefix(dir / "f", 0), "");
+
+    std::array<char, 8> small{};
+    EXPECT_EQ(readFileInto(dir / "f", small), 8u);
+    std::vector<char> large(200000, 'z');
+    EXPECT_EQ(readFileInto(dir / "f", large), 100000u);
+    EXPECT_EQ(large[99999], 'a');
+    EXPECT_EQ(large[100000], 'z') << "nothing written past what was read";
+
+    // A system file that reports no size is still read to its end.
+    const std::string status = readFilePrefix("/proc/self/status", 1 << 20);
+    EXPECT_EQ(status.rfind("Name:", 0), 0u);
+    EXPECT_NE(status.find("\nVmPeak:"), std::string::npos);
 }
 
 TEST(SafeFile, WhatIsNotARegularFileIsRefusedBeforeReading) {

@@ -84,10 +84,10 @@ TEST(TextOps, WrapCases) {
     EXPECT_EQ(wrapNotes(notes({std::string(61, 'a')}))[0], std::string(61, 'a'));
     // A carry into an empty line ends with its blank.
     EXPECT_EQ(wrapNotes(notes({std::string(61, 'a') + " b"}))[1], "b ");
-    // No blank up to column 62: broken hard after column 61.
-    const auto hard = wrapNotes(notes({std::string(61, 'x') + "  yz  ", "next"}));
-    EXPECT_EQ(hard[0], std::string(61, 'x'));
-    EXPECT_EQ(hard[1], "yz next");
+    // A blank at column 62 itself is the last break point there is.
+    const auto atBlank = wrapNotes(notes({std::string(61, 'x') + "  yz  ", "next"}));
+    EXPECT_EQ(atBlank[0], std::string(61, 'x'));
+    EXPECT_EQ(atBlank[1], "yz next");
     // A carry that makes the next line too long moves on again; what the
     // twentieth line sheds is lost.
     std::vector<std::string> chain(20, std::string(40, 'c') + " " + std::string(30, 'd'));
@@ -96,4 +96,44 @@ TEST(TextOps, WrapCases) {
         EXPECT_LE(l.size(), 61u);
     // Own blanks before the break point stay.
     EXPECT_EQ(wrapNotes(notes({"ab  " + std::string(60, 'q')}))[0], "ab ");
+}
+
+TEST(TextOps, WrapBreaksHardAfterColumn61WithoutABlank) {
+    struct Case {
+        std::string line;
+        std::string kept;
+        std::string carried; // the front of the next line
+    };
+    const Case cases[] = {
+        {std::string(70, 'x'), std::string(61, 'x'), std::string(9, 'x')},
+        // The first blank is at column 63, one past the last break point.
+        {std::string(62, 'x') + " yz", std::string(61, 'x'), "x yz"},
+        {std::string(62, 'x'), std::string(61, 'x'), "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto wrapped = wrapNotes(notes({c.line, "next"}));
+        EXPECT_EQ(wrapped[0], c.kept);
+        EXPECT_EQ(wrapped[1], c.carried + " next");
+    }
+}
+
+TEST(TextOps, LetterCaseIsIgnoredForAToZOnly) {
+    EXPECT_TRUE(sameIgnoringCase("gRu", "GRU"));
+    EXPECT_TRUE(sameIgnoringCase("", ""));
+    EXPECT_FALSE(sameIgnoringCase("GR", "GRU"));
+    EXPECT_FALSE(sameIgnoringCase("\xE9", "\xC9")) << "only ASCII letters";
+    EXPECT_FALSE(sameIgnoringCase("[", "{"));
+
+    const std::pair<std::string, std::size_t> finds[] = {
+        {"  e-mail: x", 2},
+        {"E-MAIL", 0},
+        {"xE-Mail", 1},
+        {"e-mai", std::string::npos},
+        {"", std::string::npos},
+        {"ee-mail", 1},
+        {"E_MAIL", std::string::npos},
+    };
+    for (const auto& [text, at] : finds)
+        EXPECT_EQ(findIgnoringCase(text, "E-MAIL"), at) << text;
 }

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace tonevault;
 
@@ -48,30 +50,30 @@ TEST(ClearPatch, WritesTheClearedValues) {
 }
 
 TEST(ClearPatch, WritesExactlyTheNamedBytes) {
-    // Every byte that ClearPatch may write, by offset.
+    // The bytes ClearPatch may write, as offset and width from the record's
+    // layout, written out here rather than taken from the field table, so a
+    // wrong width in that table shows up as a fill byte overwritten.
+    const std::pair<std::size_t, std::size_t> writable[] = {
+        {0, 3},   {4, 4},   {8, 4},   {12, 3},  {16, 4},   {20, 4}, {24, 5}, {32, 1},
+        {36, 4},  {40, 1},  {44, 4},  {48, 1},  {52, 4},   {56, 5}, {64, 3}, {68, 4},
+        {72, 4},  {76, 4},  {80, 3},  {84, 2},  {86, 2},   {88, 1}, {92, 4}, {96, 4},
+        {100, 1}, {104, 1}, {145, 1}, {186, 1}, {227, 28}, // Notes[0]: length and 27 characters
+    };
     std::vector<bool> written(PatchRecordSize, false);
-    for (int f = 0; f < FieldCount; ++f) {
-        const FieldInfo& info = fieldInfo(static_cast<Field>(f));
-        const int width = info.width == FieldWidth::U8 ? 1 : info.width == FieldWidth::U16 ? 2 : 4;
-        for (int k = 0; k < width; ++k)
-            written[info.offset + k] = true;
-    }
-    written[offsetof(PatchRecord, Name)] = true;
-    written[offsetof(PatchRecord, Author)] = true;
-    written[offsetof(PatchRecord, Email)] = true;
-    const std::size_t notes = offsetof(PatchRecord, Notes);
-    for (int k = 0; k <= 27; ++k)
-        written[notes + k] = true; // length byte and the 27 characters
-    for (int i = 1; i < NoteLineCount; ++i) {
-        written[notes + i * 81] = true;
-    }
+    for (const auto& [offset, width] : writable)
+        for (std::size_t k = 0; k < width; ++k)
+            written[offset + k] = true;
+    for (int i = 1; i < NoteLineCount; ++i)
+        written[227 + 81 * i] = true; // the other note lines' length bytes
 
-    const PatchRecord before = filledWith(0xA5);
-    PatchRecord r = before;
-    ClearPatch(r);
-    for (std::size_t i = 0; i < PatchRecordSize; ++i) {
-        if (!written[i]) {
-            EXPECT_EQ(bytesOf(r)[i], 0xA5) << "byte " << i << " must keep its old contents";
+    for (const unsigned char old : {0x00, 0xA5, 0xFF}) {
+        SCOPED_TRACE(int(old));
+        PatchRecord r = filledWith(old);
+        ClearPatch(r);
+        for (std::size_t i = 0; i < PatchRecordSize; ++i) {
+            if (!written[i]) {
+                EXPECT_EQ(bytesOf(r)[i], old) << "byte " << i << " must keep its old contents";
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace tonevault {
@@ -26,6 +27,8 @@ class FakeDialogs final : public UserDialogs {
     std::deque<FileAnswer> fileAnswers;
     // The state each file dialog was opened with.
     std::deque<FileDialogState> fileDialogsShown;
+    // Runs while an information box is "open", before it is closed.
+    std::function<void()> whileInformationShown;
 
     void showError(QWidget*, const QString& text) override { errors << text; }
     bool confirm(QWidget*, const QString& text) override {
@@ -35,6 +38,8 @@ class FakeDialogs final : public UserDialogs {
     void showInformation(QWidget*, const QString& text, const QString& details) override {
         informations << text;
         informationDetails << details;
+        if (whileInformationShown)
+            whileInformationShown();
     }
     std::optional<QString> runFileDialog(QWidget*, FileDialogState& state) override {
         fileDialogsShown.push_back(state);

@@ -168,6 +168,42 @@ TEST_F(OpenSaveTest, OpeningAPatchTextFileReportsItsProblems) {
     EXPECT_EQ(dialogs.informations.size(), 1);
 }
 
+TEST_F(OpenSaveTest, TheSlotChangesOnlyAfterTheLoadReportIsClosed) {
+    PatchRecord rec{};
+    ClearPatch(rec);
+    rec.Volume = 64;
+    rec.SpkType = 99; // rejected: the report is shown
+    writeAll(path("lead.kt9"), QByteArray::fromStdString(patchText(rec)));
+    session.CurrentPatch = 5;
+    session.bank[5].Volume = 42;
+    form->RefreshPanel();
+
+    int volumeWhileShown = -1;
+    QString boxWhileShown;
+    dialogs.whileInformationShown = [&] {
+        volumeWhileShown = session.bank[5].Volume;
+        boxWhileShown = box("Edit19")->text();
+    };
+    open(path("lead.kt9"), 2);
+    ASSERT_EQ(dialogs.informations.size(), 1);
+    EXPECT_EQ(volumeWhileShown, 42) << "the slot still holds the old patch while the box is open";
+    EXPECT_EQ(boxWhileShown, "42");
+    EXPECT_EQ(session.bank[5].Volume, 64);
+    EXPECT_EQ(box("Edit19")->text(), "64");
+}
+
+TEST_F(OpenSaveTest, AnEndlessFileIsReadOnlyToItsLimitAndSaysSo) {
+    writeAll(path("huge.kt9"), QByteArray());
+    ASSERT_TRUE(QFile::resize(path("huge.kt9"), qint64{64} << 20)); // sparse
+    open(path("huge.kt9"), 2);
+    ASSERT_EQ(dialogs.informations.size(), 1);
+    EXPECT_EQ(dialogs.informations[0], "Failed on 13 entries.");
+    EXPECT_TRUE(dialogs.informationDetails[0].startsWith(
+        "The file is longer than 1 MiB; only its first 1048576 bytes were read.\n"));
+    EXPECT_EQ(session.bank[1].SpkType, 1);
+    EXPECT_TRUE(applicationDialogs().errors.isEmpty());
+}
+
 TEST_F(OpenSaveTest, AFailedOpenChangesNothingAndPrimesNothing) {
     writeAll(path("short.ktb"), QByteArray(73919, '\x01'));
     writeAll(path("patch.kt9"), QByteArray::fromStdString(patchText(session.bank[1])));

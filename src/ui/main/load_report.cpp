@@ -8,6 +8,8 @@ namespace tonevault {
 
 QString loadReportDetails(const LoadReport& report) {
     QStringList lines;
+    if (report.cut && report.text() != report.cutNote())
+        lines << QString::fromStdString(report.cutNote());
     for (const ReadFailure& failure : report.failed) {
         const Parameter& p = parameterOf(failure.field);
         const auto& column = ColumnLabels[p.column - 1];
