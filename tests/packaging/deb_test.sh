@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder and checks its control data
 # and contents (and lintian's verdict, when lintian is installed).
-#   deb_test.sh BUILD_DIR APPSTREAM_ID CLI_PAGE CLI_COMPLETION
-# (the arguments of the install test).
+#   deb_test.sh BUILD_DIR APPSTREAM_ID
 set -euo pipefail
 build=$1
 # shellcheck source=expected_files.sh
@@ -38,7 +37,7 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'postinst|prerm|postrm|preins
 dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./usr/||' >"$tmp/contents"
 while read -r file; do
     grep -qxF "$file" "$tmp/contents" || fail "not in the package: /usr/$file"
-done < <(tonevault_expected_files "$2" "$3" "$4")
+done < <(tonevault_expected_files "$2")
 
 if command -v lintian >/dev/null; then
     out=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian: $out"
