@@ -31,6 +31,12 @@ for dep in libqt6widgets6 libqt6core6 qt6-qpa-plugins; do
     field Depends | grep -q "$dep" || fail "Depends lacks $dep: $(field Depends)"
 done
 [[ -n $(field Description | sed -n 2p) ]] || fail "no long description"
+# The package's version is the changelog's, so that each release upgrades
+# the one before.
+changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/tonevault/changelog.gz |
+    gzip -dc | sed -n '1s/^tonevault (\([^)]*\)).*/\1/p')
+[[ $(field Version) == "$changelog_version" ]] ||
+    fail "Version $(field Version) is not the changelog's $changelog_version"
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'postinst|prerm|postrm|preinst' &&
     fail "maintainer scripts where the triggers do the work"
 
