@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder and checks its control data
 # and contents (and lintian's verdict, when lintian is installed).
-#   deb_test.sh BUILD_DIR APPSTREAM_ID CLI_PAGE CLI_COMPLETION
-# (the arguments of the install test).
+#   deb_test.sh BUILD_DIR APPSTREAM_ID
 set -euo pipefail
 build=$1
 # shellcheck source=expected_files.sh
@@ -32,13 +31,19 @@ for dep in libqt6widgets6 libqt6core6 qt6-qpa-plugins; do
     field Depends | grep -q "$dep" || fail "Depends lacks $dep: $(field Depends)"
 done
 [[ -n $(field Description | sed -n 2p) ]] || fail "no long description"
+# The package's version is the changelog's, so that each release upgrades
+# the one before.
+changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/tonevault/changelog.gz |
+    gzip -dc | sed -n '1s/^tonevault (\([^)]*\)).*/\1/p')
+[[ $(field Version) == "$changelog_version" ]] ||
+    fail "Version $(field Version) is not the changelog's $changelog_version"
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'postinst|prerm|postrm|preinst' &&
     fail "maintainer scripts where the triggers do the work"
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./usr/||' >"$tmp/contents"
 while read -r file; do
     grep -qxF "$file" "$tmp/contents" || fail "not in the package: /usr/$file"
-done < <(tonevault_expected_files "$2" "$3" "$4")
+done < <(tonevault_expected_files "$2")
 
 if command -v lintian >/dev/null; then
     out=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian: $out"

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop reads
 # there with the desktop's own validators.
-#   install_test.sh BUILD_DIR APPSTREAM_ID CLI_PAGE CLI_COMPLETION
-# CLI_PAGE and CLI_COMPLETION are 1 when the build installs tonevault-cli's
-# manual page and bash completion.
+#   install_test.sh BUILD_DIR APPSTREAM_ID
 set -euo pipefail
-build=$1 appstream_id=$2 cli_page=$3 cli_completion=$4
+build=$1 appstream_id=$2
 
 failures=0
 fail() {
@@ -30,7 +28,7 @@ share=$prefix/share
 . "$(dirname "$0")/expected_files.sh"
 while read -r file; do
     [[ -f $prefix/$file ]] || fail "not installed: $file"
-done < <(tonevault_expected_files "$appstream_id" "$cli_page" "$cli_completion")
+done < <(tonevault_expected_files "$appstream_id")
 
 # The programs run from anywhere: nothing points back into the build.
 for program in tonevault tonevault-cli; do
@@ -66,18 +64,16 @@ done
 grep -q 'application/x-tonevault-patch:\*\.kt9' "$share/mime/globs2" || fail "no *.kt9 glob"
 grep -q 'application/x-tonevault-bank:\*\.ktb' "$share/mime/globs2" || fail "no *.ktb glob"
 
-# The completion loads in bash and completes a subcommand.
-completion=$share/bash-completion/completions/tonevault-cli
-if [[ -f $completion ]]; then
-    out=$(bash -c '
-        source /usr/share/bash-completion/bash_completion 2>/dev/null || true
-        source "$1"
-        fn=$(complete -p tonevault-cli | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
-        COMP_WORDS=(tonevault-cli sh) COMP_CWORD=1 COMP_LINE="tonevault-cli sh" COMP_POINT=16
-        "$fn" tonevault-cli sh tonevault-cli
-        printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" 2>&1) || true
-    grep -qx show <<<"$out" || fail "the completion does not complete 'sh' to 'show': $out"
-fi
+# The installed completion loads in bash and completes a subcommand (its
+# other completions are checked on the build's copy by completion_test.sh).
+out=$(bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"
+    fn=$(complete -p tonevault-cli | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
+    COMP_WORDS=(tonevault-cli sh) COMP_CWORD=1 COMP_LINE="tonevault-cli sh" COMP_POINT=16
+    "$fn" tonevault-cli sh tonevault-cli
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/tonevault-cli" 2>&1) || true
+grep -qx show <<<"$out" || fail "the completion does not complete 'sh' to 'show': $out"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "install: $(find "$prefix" -type f | wc -l) files checked"
