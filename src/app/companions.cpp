@@ -5,9 +5,6 @@
 #include "ui/companions/info_form.h"
 #include "ui/main/main_form.h"
 
-#include <QAction>
-#include <QToolButton>
-
 namespace tonevault {
 
 Companions::Companions() = default;
@@ -25,50 +22,14 @@ TEQForm* Companions::eq() const {
     return eq_;
 }
 
-void Companions::attach(MainFormHooks& hooks) {
-    hooks.fillInfo = [this](const PatchRecord& rec) {
-        if (info_)
-            info_->fill(rec);
-    };
-    hooks.repaintEq = [this] {
-        if (eq_)
-            eq_->repaintCurve();
-    };
-}
-
 void Companions::create(TMainForm& mainForm, Session& session) {
     about_ = std::make_unique<TAboutForm>();
     info_ = new TInfoForm(session, &mainForm);
     eq_ = new TEQForm(session, &mainForm);
-
-    // The buttons toggle their flags in the main window; the windows follow
-    // the flags, which their own close boxes clear.
-    auto follow = [&mainForm, &session](const char* button, CompanionWindow* window,
-                                        bool Session::*shown) {
-        if (auto* b = mainForm.findChild<QToolButton*>(QString::fromLatin1(button)))
-            QObject::connect(b, &QToolButton::clicked, b,
-                             [window, &session, shown] { window->setWindowShown(session.*shown); });
-        window->setWindowShown(session.*shown);
-    };
-    follow("InfoButton", info_, &Session::InfoShown);
-    follow("EQButton", eq_, &Session::EqShown);
-
-    // While About is open the main, EQ and Info windows take no input,
-    // whether they are shown or not.
-    if (auto* about1 = mainForm.findChild<QAction*>(QStringLiteral("About1"))) {
-        QObject::connect(about1, &QAction::triggered, &mainForm, [this, &mainForm] {
-            mainForm.setEnabled(false);
-            eq_->setInputEnabled(false);
-            info_->setInputEnabled(false);
-            about_->open([this, &mainForm] {
-                mainForm.setEnabled(true);
-                if (eq_)
-                    eq_->setInputEnabled(true);
-                if (info_)
-                    info_->setInputEnabled(true);
-            });
-        });
-    }
+    // They start as the flags read with the main window's settings say.
+    info_->setWindowShown(session.InfoShown);
+    eq_->setWindowShown(session.EqShown);
+    mainForm.setCompanionWindows(info_, eq_, about_.get());
 }
 
 } // namespace tonevault
