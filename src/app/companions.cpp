@@ -26,9 +26,6 @@ void Companions::create(TMainForm& mainForm, Session& session) {
     about_ = std::make_unique<TAboutForm>();
     info_ = new TInfoForm(session, &mainForm);
     eq_ = new TEQForm(session, &mainForm);
-    // They start as the flags read with the main window's settings say.
-    info_->setWindowShown(session.InfoShown);
-    eq_->setWindowShown(session.EqShown);
     mainForm.setCompanionWindows(info_, eq_, about_.get());
 }
 

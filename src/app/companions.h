@@ -24,8 +24,11 @@ class Companions {
     Companions(const Companions&) = delete;
     Companions& operator=(const Companions&) = delete;
 
-    // Makes the windows and hands them to the main window, which fills,
-    // repaints, shows, hides, enables and disables them. Must outlive
+    // Makes the windows, hidden, and hands them to the main window, which
+    // fills, repaints, shows, hides, enables and disables them. The stored
+    // window settings then place the Info and EQ windows and show those that
+    // were open: placed before they are shown, so that a window manager puts
+    // their frames, not their insides, where they were. Must outlive
     // `mainForm`, which keeps using the About window.
     void create(TMainForm& mainForm, Session& session);
 
