@@ -12,8 +12,10 @@ namespace tonevault {
 
 Application::Application(int& argc, char** argv, UserDialogs& dialogs)
     : QApplication(argc, argv), dialogs_(dialogs) {
+    // The name is also the display name, for the message boxes' title. It is
+    // not set as a display name of its own: Qt would then add " — Tonevault"
+    // to every window's caption but the main window's.
     setApplicationName(QStringLiteral("Tonevault"));
-    setApplicationDisplayName(QStringLiteral("Tonevault"));
     // Lets the desktop match the windows with the entry and its icon.
     setDesktopFileName(QStringLiteral("tonevault"));
     QIcon icon;

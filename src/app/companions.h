@@ -8,7 +8,6 @@
 
 namespace tonevault {
 
-struct MainFormHooks;
 class TAboutForm;
 class TEQForm;
 class TInfoForm;
@@ -25,13 +24,12 @@ class Companions {
     Companions(const Companions&) = delete;
     Companions& operator=(const Companions&) = delete;
 
-    // Lets the main window fill the Info window and repaint the EQ window.
-    // Set before the main window is made; the steps do nothing until
-    // create() has made the windows.
-    void attach(MainFormHooks& hooks);
-
-    // Makes the windows and ties them to the main window's Info and EQ
-    // buttons and its "About..." item.
+    // Makes the windows, hidden, and hands them to the main window, which
+    // fills, repaints, shows, hides, enables and disables them. The stored
+    // window settings then place the Info and EQ windows and show those that
+    // were open: placed before they are shown, so that a window manager puts
+    // their frames, not their insides, where they were. Must outlive
+    // `mainForm`, which keeps using the About window.
     void create(TMainForm& mainForm, Session& session);
 
     TAboutForm* about() const;

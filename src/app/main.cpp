@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
     QSettingsStore settingsStore;
     WindowSettingsBinding windowSettings(settingsStore, session, dialogs);
     windowSettings.attach(hooks);
-    Companions companions;
-    companions.attach(hooks);
+    Companions companions; // outlives the main window, which uses its windows
     // The file named on the command line (by a file manager, say) is read
     // before the window first appears; its report comes first, on its own.
     // Taken as the bytes it is: a name that is not valid UTF-8 must still

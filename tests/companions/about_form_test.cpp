@@ -1,3 +1,4 @@
+#include "tonevault_version.h"
 #include "ui/companions/about_form.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST_F(AboutFormTest, ShowsNameVersionAndTheBuildsAddresses) {
         QColor colour;
     } labels[] = {
         {"Label1", "Tonevault", {176, 32}, 0, true, Qt::white},
-        {"Label4", QStringLiteral("v" TONEVAULT_VERSION), {112, 96}, 11, false, {}},
+        {"Label4", "v" + QString::fromLatin1(ProjectVersion), {112, 96}, 11, false, {}},
         {"Label3", "E-Mail:", {24, 112}, 16, true, Qt::black},
         {"Label6", email, {78, 112}, 16, true, Qt::blue},
         {"Label5", "WWW:", {6, 136}, 16, true, Qt::black},

@@ -1,8 +1,10 @@
 #include "app/companions.h"
 #include "fake_dialogs.h"
+#include "qt_print.h"
 #include "ui/companions/about_form.h"
 #include "ui/companions/eq_form.h"
 #include "ui/companions/info_form.h"
+#include "ui/main/copy_form.h"
 #include "ui/main/main_form.h"
 
 #include <gtest/gtest.h>
@@ -10,21 +12,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
+#include <string>
 
 using namespace tonevault;
 
 namespace {
 
-// The companions as the editor makes them: after the main window, tied to
-// its hooks and buttons.
+// The companions as the editor makes them: after the main window, which
+// drives them.
 class CompanionsWiringTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        companions.attach(hooks);
-        form = std::make_unique<TMainForm>(session, dialogs, hooks);
+        form = std::make_unique<TMainForm>(session, dialogs);
         companions.create(*form, session);
         session.bank[1].Name.assign("first");
         session.bank[2].Name.assign("second");
@@ -35,12 +40,15 @@ class CompanionsWiringTest : public ::testing::Test {
     void click(const char* name) {
         QTest::mouseClick(form->findChild<QToolButton*>(name), Qt::LeftButton);
     }
-    QString shownName() const { return companions.info()->findChild<QLineEdit*>("Edit1")->text(); }
+    QLineEdit* infoBox(const char* name) const {
+        return companions.info()->findChild<QLineEdit*>(name);
+    }
+    QPlainTextEdit* memo() const { return companions.info()->findChild<QPlainTextEdit*>("Memo1"); }
+    QString shownName() const { return infoBox("Edit1")->text(); }
 
     Session session;
     FakeDialogs dialogs;
-    MainFormHooks hooks;
-    Companions companions;
+    Companions companions; // outlives the main window, which uses its windows
     std::unique_ptr<TMainForm> form;
 };
 
@@ -74,13 +82,16 @@ TEST_F(CompanionsWiringTest, InfoButtonShowsTheWindowAndBrowsingRefillsIt) {
     click("ValueDownButton");
     EXPECT_EQ(shownName(), "second") << "a hidden window is not refilled";
 
-    // Its own close box clears the flag, so the next click shows it again.
-    click("InfoButton");
+    // The handler itself follows the flag, however it is reached.
+    form->InfoButtonClick();
+    EXPECT_TRUE(companions.info()->isVisible());
     EXPECT_EQ(shownName(), "first");
+    // Its own close box clears the flag, so the next click shows it again.
     companions.info()->close();
     EXPECT_FALSE(session.InfoShown);
     click("InfoButton");
     EXPECT_TRUE(companions.info()->isVisible());
+    EXPECT_TRUE(session.InfoShown);
 }
 
 TEST_F(CompanionsWiringTest, EqButtonShowsAndHidesTheCurve) {
@@ -91,31 +102,176 @@ TEST_F(CompanionsWiringTest, EqButtonShowsAndHidesTheCurve) {
     EXPECT_FALSE(session.EqShown);
     EXPECT_FALSE(companions.eq()->isVisible());
 
-    click("EQButton");
+    form->EQButtonClick();
+    EXPECT_TRUE(companions.eq()->isVisible());
     companions.eq()->close();
     EXPECT_FALSE(session.EqShown);
     click("EQButton");
     EXPECT_TRUE(companions.eq()->isVisible());
+    EXPECT_TRUE(session.EqShown);
 }
 
-TEST_F(CompanionsWiringTest, AboutBlocksTheOtherWindowsUntilItCloses) {
-    click("EQButton"); // EQ shown, Info hidden: both are blocked
-    form->findChild<QAction*>("About1")->trigger();
-    EXPECT_TRUE(companions.about()->isVisible());
-    EXPECT_TRUE(companions.about()->isEnabled());
-    EXPECT_FALSE(form->isEnabled());
-    EXPECT_FALSE(companions.eq()->isEnabled());
-    EXPECT_FALSE(companions.info()->isEnabled());
-    EXPECT_TRUE(companions.eq()->isVisible()) << "still shown";
-
+TEST_F(CompanionsWiringTest, AnEditFillsTheInfoWindowAndKeepsWhatIsTypedUntilCancel) {
+    session.bank[2].Notes[0].assign("second's notes");
+    // Hidden while browsing, the window still shows slot 1.
     click("InfoButton");
-    EXPECT_FALSE(session.InfoShown) << "the main window takes no clicks";
+    click("InfoButton");
+    click("ValueUpButton");
+    EXPECT_EQ(shownName(), "first");
 
-    companions.about()->close();
-    EXPECT_FALSE(companions.about()->isVisible());
-    EXPECT_TRUE(form->isEnabled());
-    EXPECT_TRUE(companions.eq()->isEnabled());
-    EXPECT_TRUE(companions.info()->isEnabled());
+    // Entering the edit fills it from slot 2, shown or not, editable.
+    click("EditButton");
+    click("InfoButton");
+    EXPECT_EQ(shownName(), "second");
+    EXPECT_EQ(memo()->toPlainText(), "second's notes");
+    EXPECT_FALSE(infoBox("Edit1")->isReadOnly());
+    EXPECT_FALSE(memo()->isReadOnly());
+
+    infoBox("Edit1")->end(false);
+    QTest::keyClicks(infoBox("Edit1"), " typed");
+    memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo(), ", more");
+    // A value step redraws the panel but leaves what is typed, also across
+    // hiding and showing the window.
+    click("ValueUpButton");
+    EXPECT_EQ(form->valueBox(1, 1)->text(), "On");
+    click("InfoButton");
+    click("InfoButton");
+    EXPECT_EQ(shownName(), "second typed");
+    EXPECT_EQ(memo()->toPlainText(), "second's notes, more");
+
+    // Cancel puts the record's texts back, read-only.
+    click("EditButton");
+    EXPECT_EQ(shownName(), "second");
+    EXPECT_EQ(memo()->toPlainText(), "second's notes");
+    EXPECT_TRUE(infoBox("Edit1")->isReadOnly());
+    EXPECT_TRUE(memo()->isReadOnly());
+    EXPECT_EQ(session.bank[2].Name.text(), "second");
+}
+
+TEST_F(CompanionsWiringTest, StoreTakesTheInfoWindowsTextsWithTheMemoLinesAsDisplayed) {
+    click("InfoButton");
+    click("EditButton");
+    infoBox("Edit1")->selectAll();
+    QTest::keyClicks(infoBox("Edit1"), "Lead");
+    QTest::keyClicks(infoBox("Edit2"), "Sam Player");
+    memo()->clear();
+    // One paragraph of words, wider than the memo, then an unbroken word that
+    // is wider too: the memo wraps both, and Store takes its lines as shown.
+    QString paragraph;
+    for (int i = 1; i <= 16; ++i)
+        paragraph += QString("word%1 ").arg(i, 2, 10, QLatin1Char('0'));
+    paragraph = paragraph.trimmed(); // 16 words of 6: 111 characters
+    const QString unbroken(90, QLatin1Char('x'));
+    QTest::keyClicks(memo(), paragraph);
+    QTest::keyClick(memo(), Qt::Key_Return);
+    QTest::keyClicks(memo(), unbroken);
+
+    const std::vector<std::string> shown = companions.info()->texts().lines;
+    ASSERT_EQ(shown.size(), 4u) << "each paragraph shown as two lines";
+    const std::size_t wrapAt = shown[2].size(); // where the memo breaks a word
+    ASSERT_GT(wrapAt, 61u);
+    ASSERT_LT(wrapAt, 90u);
+
+    click("StoreButton");
+    const PatchRecord& rec = session.bank[1];
+    EXPECT_EQ(rec.Name.text(), "Lead");
+    EXPECT_EQ(rec.Author.text(), "Sam Player");
+    // Words break at the last blank within 61 columns; the line the memo
+    // broke inside the long word is broken hard at 61, and what is left of
+    // it goes in front of the memo's next line, one blank between.
+    const std::string words = paragraph.toStdString();
+    EXPECT_EQ(rec.Notes[0].text(), words.substr(0, 55)); // word01 .. word08
+    EXPECT_EQ(rec.Notes[1].text().substr(0, 6), "word09");
+    EXPECT_EQ(rec.Notes[1].text().substr(rec.Notes[1].text().size() - 6), "word16");
+    EXPECT_EQ(rec.Notes[2].text(), std::string(61, 'x'));
+    EXPECT_EQ(rec.Notes[3].text(),
+              std::string(wrapAt - 61, 'x') + ' ' + std::string(90 - wrapAt, 'x'));
+    EXPECT_EQ(rec.Notes[4].text(), "");
+
+    // The window shows what was stored, read-only.
+    EXPECT_FALSE(session.EditMode);
+    EXPECT_TRUE(memo()->isReadOnly());
+    EXPECT_EQ(memo()->toPlainText().split('\n').at(2), QString(61, QLatin1Char('x')));
+}
+
+TEST_F(CompanionsWiringTest, AboutAndCopyBlockTheOtherWindowsUntilTheyClose) {
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        QWidget* dialog;
+        std::function<void()> close;
+    } ways[] = {
+        {"About...", [this] { form->findChild<QAction*>("About1")->trigger(); }, companions.about(),
+         [this] { companions.about()->close(); }},
+        {"Copy... (Ctrl+C)",
+         [this] { QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier); }, form->copyForm(),
+         [this] { QTest::keyClick(form->copyForm(), Qt::Key_Escape); }},
+    };
+    click("EQButton"); // EQ shown, Info hidden: both are blocked
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        way.open();
+        QWidget* dialog = way.dialog;
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->isEnabled());
+        EXPECT_FALSE(form->isEnabled());
+        EXPECT_FALSE(companions.eq()->isEnabled());
+        EXPECT_FALSE(companions.info()->isEnabled());
+
+        click("InfoButton");
+        EXPECT_FALSE(session.InfoShown) << "the main window takes no clicks";
+        EXPECT_FALSE(companions.eq()->close()) << "nor the EQ window its close box";
+        EXPECT_TRUE(companions.eq()->isVisible()) << "still shown";
+        EXPECT_TRUE(session.EqShown);
+
+        way.close();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_TRUE(companions.eq()->isEnabled());
+        EXPECT_TRUE(companions.info()->isEnabled());
+    }
+    EXPECT_TRUE(companions.eq()->close());
+    EXPECT_FALSE(session.EqShown);
+}
+
+TEST_F(CompanionsWiringTest, EqStepsRepaintTheCurveOnlyWithTheCursorInTheEqColumn) {
+    click("EQButton");
+    TEQForm* eq = companions.eq();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(eq));
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(paints);
+    eq->installEventFilter(&counter);
+    auto paintsAfter = [&](const char* button) {
+        QApplication::processEvents();
+        paints = 0;
+        click(button);
+        QApplication::processEvents();
+        return paints;
+    };
+    const QImage flat = eq->grab().toImage();
+
+    click("EditButton");
+    for (const char* move :
+         {"ParamRightButton", "ParamRightButton", "ParamRightButton", "ParamDownButton"})
+        click(move); // (4,2): the first band's gain
+    EXPECT_GT(paintsAfter("ValueUpButton"), 0);
+    EXPECT_GT(paintsAfter("ValueUpButton"), 0);
+    EXPECT_EQ(session.current().EqGain1, 2);
+    EXPECT_NE(eq->grab().toImage(), flat) << "the curve follows the gain";
+
+    click("ParamLeftButton"); // (3,2)
+    EXPECT_EQ(paintsAfter("ValueUpButton"), 0) << "nothing of the EQ can change here";
+    // Cancel puts the gain back and repaints, whatever the column.
+    EXPECT_GT(paintsAfter("EditButton"), 0);
+    EXPECT_EQ(eq->grab().toImage(), flat);
 }
 
 TEST_F(CompanionsWiringTest, ClosingTheMainWindowEndsTheProgramWithCompanionsOpen) {

@@ -75,3 +75,12 @@ TEST(Application, GuardsStartUpSteps) {
     EXPECT_EQ(dialogs.errors, QStringList{"File not found: x"});
     EXPECT_EQ(QApplication::applicationDisplayName(), "Tonevault");
 }
+
+TEST(Application, SetsNoDisplayNameOfItsOwn) {
+    // With one, Qt would add " — Tonevault" to the captions of the Info, EQ
+    // and Copy windows; the name alone serves the message boxes' title.
+    EXPECT_EQ(QApplication::applicationName(), "Tonevault");
+    QApplication::setApplicationName(QStringLiteral("Renamed"));
+    EXPECT_EQ(QApplication::applicationDisplayName(), "Renamed") << "follows the name";
+    QApplication::setApplicationName(QStringLiteral("Tonevault"));
+}

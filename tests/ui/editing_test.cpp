@@ -1,5 +1,6 @@
 // The editing paths through the real main window, once each: the rules
 // themselves are tested by table in tests/editing.
+#include "fake_companions.h"
 #include "fake_dialogs.h"
 #include "model/parameter_table.h"
 #include "qt_print.h"
@@ -118,39 +119,49 @@ TEST_F(EditingTest, StoreKeepsTheChangesAndTheNextCancelRestoresThem) {
     EXPECT_EQ(box("Edit2")->text(), "On");
 }
 
-TEST_F(EditingTest, StoreTakesTheInfoTextsAndShowsWhatItStored) {
-    std::vector<PatchRecord> filled;
-    std::vector<bool> editable;
-    hooks.fillInfo = [&](const PatchRecord& rec) { filled.push_back(rec); };
-    hooks.storeInfo = [&](PatchRecord& rec) {
-        storeInfoTexts(rec, "Typed name", "Me", "",
-                       {std::string(57, 'x') + ' ' + std::string(12, 'y'), "  two"});
-    };
-    hooks.setInfoEditable = [&](bool e) { editable.push_back(e); };
-    makeForm();
+TEST_F(EditingTest, TheEditSwitchesTheInfoWindowAndStoreTakesItsTexts) {
+    std::vector<std::string> log;
+    FakeInfoWindow info(log);
+    FakeEqWindow eq(log);
+    form->setCompanionWindows(&info, &eq, nullptr);
+    session.bank[1].Name.assign("old");
+    info.typed = {.name = "Typed name",
+                  .author = "Me",
+                  .email = "",
+                  .lines = {std::string(57, 'x') + ' ' + std::string(12, 'y'), "  two"}};
 
     click("InfoButton");
-    ASSERT_EQ(filled.size(), 1u);
+    log.clear();
     click("EditButton");
-    EXPECT_EQ(editable, std::vector<bool>{true});
     click("ValueUpButton");
-    EXPECT_EQ(filled.size(), 1u) << "a step during an edit keeps what is typed in the Info window";
-
     click("StoreButton");
-    EXPECT_EQ(editable, (std::vector<bool>{true, false}));
+    // The edit starts from the record's texts; the step leaves what is typed
+    // alone; Store shows what it stored.
+    EXPECT_EQ(log, (std::vector<std::string>{"info:fill:old", "info:editable", "info:read-only",
+                                             "info:fill:Typed name"}));
     const PatchRecord& rec = session.bank[1];
     EXPECT_EQ(rec.Name.text(), "Typed name");
     EXPECT_EQ(rec.Author.text(), "Me");
     EXPECT_EQ(rec.Notes[0].text(), std::string(57, 'x'));
     EXPECT_EQ(rec.Notes[1].text(), std::string(12, 'y') + "   two");
     EXPECT_EQ(rec.CompOn, 1);
-    ASSERT_EQ(filled.size(), 2u) << "Store shows what it stored";
-    EXPECT_EQ(filled.back().Notes[1].text(), rec.Notes[1].text());
 
-    // Cancelling refills the Info window too, discarding what was typed.
+    // Cancelling refills the window, discarding what was typed.
+    log.clear();
     click("EditButton");
     click("EditButton");
-    EXPECT_EQ(filled.size(), 3u);
+    EXPECT_EQ(log, (std::vector<std::string>{"info:fill:Typed name", "info:editable",
+                                             "info:read-only", "info:fill:Typed name"}));
+
+    // Hidden, the window is still switched, and Store takes nothing from it.
+    click("InfoButton");
+    log.clear();
+    info.typed.name = "not taken";
+    click("EditButton");
+    click("StoreButton");
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"info:fill:Typed name", "info:editable", "info:read-only"}));
+    EXPECT_EQ(rec.Name.text(), "Typed name");
 }
 
 TEST_F(EditingTest, KeysFollowTheKeyTable) {

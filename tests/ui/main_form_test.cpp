@@ -1,5 +1,7 @@
+#include "fake_companions.h"
 #include "fake_dialogs.h"
 #include "model/parameter_table.h"
+#include "ui/main/copy_form.h"
 #include "ui/main/main_form.h"
 #include "ui/main/patch_number_pictures.h"
 
@@ -324,34 +326,60 @@ TEST_F(MainFormTest, ValueBoxesNeverKeepTheFocus) {
     EXPECT_EQ(box("Edit20")->focusPolicy() & Qt::TabFocus, 0);
 }
 
-TEST_F(MainFormTest, InfoAndEqButtonsToggleTheirFlags) {
-    int infoFills = 0;
-    int eqRepaints = 0;
-    hooks.fillInfo = [&](const PatchRecord&) { ++infoFills; };
-    hooks.repaintEq = [&] { ++eqRepaints; };
-    form = std::make_unique<TMainForm>(session, dialogs, hooks);
-
+TEST_F(MainFormTest, InfoAndEqButtonsShowTheirWindowsByTheirFlags) {
+    // Before the windows exist only the flags change.
     click("InfoButton");
     EXPECT_TRUE(session.InfoShown);
-    EXPECT_EQ(infoFills, 1) << "showing the window refreshes it";
     click("InfoButton");
     EXPECT_FALSE(session.InfoShown);
-    EXPECT_EQ(infoFills, 1);
 
+    std::vector<std::string> log;
+    FakeInfoWindow info(log);
+    FakeEqWindow eq(log);
+    form->setCompanionWindows(&info, &eq, nullptr);
+    session.bank[1].Name.assign("first");
+
+    click("InfoButton");
     click("EQButton");
-    EXPECT_TRUE(session.EqShown);
-    EXPECT_EQ(eqRepaints, 1);
-    // While editing, only the EQ column repaints the curve.
-    session.EditMode = true;
-    session.SelColumn = 2;
-    form->RefreshPanel();
-    EXPECT_EQ(eqRepaints, 1);
-    session.SelColumn = 4;
-    form->RefreshPanel();
-    EXPECT_EQ(eqRepaints, 2);
-    session.EditMode = false;
+    session.InfoShown = false; // as the Info window's close box leaves it
+    form->InfoButtonClick();   // shows it again, as a click does
+    click("InfoButton");
     click("EQButton");
+    EXPECT_EQ(log, (std::vector<std::string>{"info:shown", "info:fill:first",             // Info on
+                                             "eq:shown", "info:fill:first", "eq:repaint", // EQ on
+                                             "info:shown", "info:fill:first",
+                                             "eq:repaint",                  // Info on again
+                                             "info:hidden", "eq:hidden"})); // both off
+    EXPECT_FALSE(session.InfoShown);
     EXPECT_FALSE(session.EqShown);
+}
+
+TEST_F(MainFormTest, AboutAndCopyDisableTheMainEqAndInfoWindowsThroughOneHelper) {
+    std::vector<std::string> log;
+    FakeInfoWindow info(log);
+    FakeEqWindow eq(log);
+    FakeAboutWindow about;
+    QAction* about1 = form->fileMenu()->findChild<QAction*>("About1");
+    about1->trigger();
+    EXPECT_TRUE(form->isEnabled()) << "nothing to open yet";
+
+    form->setCompanionWindows(&info, &eq, &about);
+    about1->trigger();
+    EXPECT_EQ(about.opened, 1);
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(log, (std::vector<std::string>{"eq:disabled", "info:disabled"}));
+    log.clear();
+    about.closeBox();
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(log, (std::vector<std::string>{"eq:enabled", "info:enabled"}));
+
+    log.clear();
+    form->CopyPatch1Click();
+    EXPECT_FALSE(form->isEnabled());
+    form->copyForm()->reject();
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(log, (std::vector<std::string>{"eq:disabled", "info:disabled", "eq:enabled",
+                                             "info:enabled"}));
 }
 
 TEST_F(MainFormTest, StartUpStepsRunInOrderAndAFailureIsShown) {

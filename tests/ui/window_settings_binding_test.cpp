@@ -34,7 +34,6 @@ class WindowSettingsBindingTest : public ::testing::Test {
         binding = std::make_unique<WindowSettingsBinding>(store, session, dialogs);
         MainFormHooks hooks;
         binding->attach(hooks);
-        companions.attach(hooks);
         form = std::make_unique<TMainForm>(session, dialogs, hooks);
         binding->restoreMainWindow(*form);
         companions.create(*form, session);

@@ -1,5 +1,8 @@
 #include "about_form.h"
 
+#include "tonevault_version.h"
+#include "ui/main/command_guard.h"
+
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
@@ -11,10 +14,6 @@
 #include <QUrl>
 
 #include <utility>
-
-#ifndef TONEVAULT_VERSION
-#error "the build passes the project's version as TONEVAULT_VERSION"
-#endif
 
 namespace tonevault {
 
@@ -46,7 +45,8 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const Q
 } // namespace
 
 QString aboutVersionText() {
-    return QStringLiteral("v") + QStringLiteral(TONEVAULT_VERSION);
+    // The same version tonevault-cli --version shows.
+    return QStringLiteral("v") + QString::fromLatin1(ProjectVersion);
 }
 
 QString contactEmail() {
@@ -147,13 +147,13 @@ TAboutForm::TAboutForm(QWidget* parent)
     label6->setObjectName(QStringLiteral("Label6"));
     label6->setFont(arial(16, true, true, true));
     label6->setGeometry(78, 112, 183, 18);
-    connect(label6, &LinkLabel::clicked, this, &TAboutForm::Label6Click);
+    connect(label6, &LinkLabel::clicked, this, guarded(this, &TAboutForm::Label6Click));
 
     auto* label7 = new LinkLabel(webAddress(), this);
     label7->setObjectName(QStringLiteral("Label7"));
     label7->setFont(arial(13, true, true, true));
     label7->setGeometry(56, 136, 215, 16);
-    connect(label7, &LinkLabel::clicked, this, &TAboutForm::Label7Click);
+    connect(label7, &LinkLabel::clicked, this, guarded(this, &TAboutForm::Label7Click));
 }
 
 void TAboutForm::open(std::function<void()> closed) {

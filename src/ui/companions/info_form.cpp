@@ -1,6 +1,7 @@
 #include "info_form.h"
 
 #include "model/windows1252.h"
+#include "ui/main/command_guard.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -223,7 +224,8 @@ TInfoForm::TInfoForm(Session& session, QWidget* parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Copytoallpatches1 = PopupMenu1->addAction(QStringLiteral("Copy to remaining patches"));
     Copytoallpatches1->setObjectName(QStringLiteral("Copytoallpatches1"));
-    connect(Copytoallpatches1, &QAction::triggered, this, &TInfoForm::Copytoallpatches1Click);
+    connect(Copytoallpatches1, &QAction::triggered, this,
+            guarded(this, &TInfoForm::Copytoallpatches1Click));
 
     Edit1 = addBox("Edit1", "PatchName:", 0, "PatchName");
     Edit2 = addBox("Edit2", "Author", 32, "Author");
@@ -234,7 +236,7 @@ TInfoForm::TInfoForm(Session& session, QWidget* parent)
     for (QLineEdit* box : {Edit2, Edit3}) {
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(box, &QWidget::customContextMenuRequested, this,
-                [this, box](const QPoint& pos) { PopupMenu1Popup(box, pos); });
+                guarded([this, box](const QPoint& pos) { PopupMenu1Popup(box, pos); }));
     }
 
     auto* label4 = new QLabel(QStringLiteral("Comments:"), this);

@@ -349,7 +349,7 @@ void TMainForm::buildFileMenu() {
     Showpatchloadinginfo1->setCheckable(true);
     connect(Showpatchloadinginfo1, &QAction::triggered, this,
             guarded([this](bool ticked) { session_.ShowLoadInfo = ticked; }));
-    item(PopupMenu1, "About1", menuText("About..."));
+    command(item(PopupMenu1, "About1", menuText("About...")), &TMainForm::About1Click);
     separator(PopupMenu1, "N1");
     command(item(PopupMenu1, "Exit1", menuText("Exit", "Alt+F4")), &TMainForm::Exit1Click);
 }
@@ -412,10 +412,10 @@ void TMainForm::RefreshPanel() {
             box->setEnabled(exists(p, rec));
     }
     const PanelTargets targets = panelTargets(session_);
-    if (targets.fillInfo && hooks_.fillInfo)
-        hooks_.fillInfo(rec);
-    if (targets.repaintEq && hooks_.repaintEq)
-        hooks_.repaintEq();
+    if (targets.fillInfo && InfoForm)
+        InfoForm->fill(rec);
+    if (targets.repaintEq && EQForm)
+        EQForm->repaintCurve();
 }
 
 void TMainForm::SelectCell(int column, int row) {
@@ -443,8 +443,15 @@ void TMainForm::SelectCell(int column, int row) {
 void TMainForm::redraw(const Redraw& r) {
     if (r.editMode) {
         FileButton->setEnabled(!session_.EditMode);
-        if (hooks_.setInfoEditable)
-            hooks_.setInfoEditable(session_.EditMode);
+        if (InfoForm) {
+            // An edit starts from the record's texts, shown or not, so that
+            // what is typed during it (and survives its value steps) belongs
+            // to this patch; cancel and Store refill the boxes through
+            // RefreshPanel once the edit is over.
+            if (session_.EditMode)
+                InfoForm->fill(session_.current());
+            InfoForm->setEditable(session_.EditMode);
+        }
     }
     if (r.highlight) {
         if (session_.EditMode)
@@ -471,7 +478,17 @@ void TMainForm::EditButtonClick() {
 }
 
 void TMainForm::StoreButtonClick() {
-    redraw(editor_.store(hooks_.storeInfo));
+    std::function<void(PatchRecord&)> take;
+    if (InfoForm)
+        take = [this](PatchRecord& rec) { takeInfoTexts(rec); };
+    redraw(editor_.store(take));
+}
+
+// Store's text step: the Info window's boxes as typed and its memo's lines as
+// it displays them.
+void TMainForm::takeInfoTexts(PatchRecord& rec) const {
+    const InfoTexts t = InfoForm->texts();
+    storeInfoTexts(rec, t.name, t.author, t.email, t.lines);
 }
 
 void TMainForm::ParamLeftButtonClick() {
@@ -490,26 +507,32 @@ void TMainForm::ParamDownButtonClick() {
     redraw(editor_.move(Move::Down));
 }
 
+// The Info and EQ buttons go by their flags, not by the windows' visibility;
+// the windows' close boxes clear the flags. During an edit RefreshPanel leaves
+// the Info window's boxes as they are: they were filled when the edit began,
+// so what was typed before the window was hidden is still there.
 void TMainForm::InfoButtonClick() {
-    // The flag decides, not the window's visibility.
     if (session_.InfoShown) {
         session_.InfoShown = false;
+        if (InfoForm)
+            InfoForm->setWindowShown(false);
     } else {
         session_.InfoShown = true;
+        if (InfoForm)
+            InfoForm->setWindowShown(true);
         RefreshPanel();
-        // During an edit RefreshPanel leaves the Info boxes alone; a window
-        // that was hidden has nothing typed in it worth keeping, and must not
-        // show (and then store) another patch's texts.
-        if (session_.EditMode && hooks_.fillInfo)
-            hooks_.fillInfo(session_.current());
     }
 }
 
 void TMainForm::EQButtonClick() {
     if (session_.EqShown) {
         session_.EqShown = false;
+        if (EQForm)
+            EQForm->setWindowShown(false);
     } else {
         session_.EqShown = true;
+        if (EQForm)
+            EQForm->setWindowShown(true);
         RefreshPanel();
     }
 }
@@ -641,15 +664,36 @@ void TMainForm::Bank1Click() {
     RefreshPanel();
 }
 
-void TMainForm::addCompanionWindow(QWidget* window) {
-    companions_.append(window);
+// About is open only while the main window, and with it the File menu, is
+// disabled, so it cannot be opened twice.
+void TMainForm::About1Click() {
+    if (!AboutForm)
+        return;
+    setInputWindowsEnabled(false);
+    AboutForm->open([this] {
+        runCommand([this] {
+            setInputWindowsEnabled(true);
+            activateWindow();
+        });
+    });
 }
 
+void TMainForm::setCompanionWindows(InfoWindow* info, EqWindow* eq, AboutWindow* about) {
+    InfoForm = info;
+    EQForm = eq;
+    AboutForm = about;
+}
+
+// One helper for About and Copy. Disabling the main window disables the Info
+// and EQ windows with it, as its children; each is also disabled on its own,
+// so that it stays disabled, and ignores its close box, until the dialog
+// closes.
 void TMainForm::setInputWindowsEnabled(bool enabled) {
     setEnabled(enabled);
-    for (const QPointer<QWidget>& w : companions_)
-        if (w)
-            w->setEnabled(enabled);
+    if (EQForm)
+        EQForm->setInputEnabled(enabled);
+    if (InfoForm)
+        InfoForm->setInputEnabled(enabled);
 }
 
 void TMainForm::Edit2Click() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion_windows.h"
 #include "editing/editor.h"
 #include "model/bank.h"
 #include "user_dialogs.h"
@@ -7,7 +8,6 @@
 #include <QList>
 #include <QPalette>
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -29,19 +29,11 @@ struct MainFormHooks {
     std::function<void()> readSettings; // may move the window, set the flags
     // May read a file into the bank and preset the file dialogs.
     std::function<void(class TMainForm&)> handleStartupArgument;
-    std::function<void(const PatchRecord&)> fillInfo;
-    std::function<void()> repaintEq;
     std::function<void()> storeSettings; // when the window closes
     std::function<void()> registerFiletypes;
     std::function<void()> unregisterFiletypes;
     // Opens a file dropped onto the window, as the start-up argument is opened.
     std::function<void(class TMainForm&, const QString& fileName)> openDroppedFile;
-    // Store's text step while the Info window is shown: its three boxes as
-    // typed and its memo's lines as displayed, written into the record with
-    // storeInfoTexts.
-    std::function<void(PatchRecord&)> storeInfo;
-    // An edit makes the Info window's boxes editable; its end, read-only.
-    std::function<void(bool editable)> setInfoEditable;
 };
 
 class TCopyForm;
@@ -87,10 +79,15 @@ class TMainForm : public QWidget {
     void CopyPatch1Click();
     void Patch1Click();
     void Bank1Click();
+    void About1Click();
 
-    // While a dialog of the editor (Copy, About) is open, the main window and
-    // its companion windows take no input. The companions register here.
-    void addCompanionWindow(QWidget* window);
+    // The Info, EQ and About windows, made after the main window. Until they
+    // are set (and for any left null) the steps that would reach them do
+    // nothing. They must outlive the main window or be its children.
+    void setCompanionWindows(InfoWindow* info, EqWindow* eq, AboutWindow* about);
+
+    // While a dialog of the editor (Copy, About) is open, the main window,
+    // the EQ window and the Info window take no input, whether shown or not.
     void setInputWindowsEnabled(bool enabled);
 
     QLineEdit* valueBox(int column, int row) const;
@@ -118,6 +115,7 @@ class TMainForm : public QWidget {
     void showPatchNumber();
     void redraw(const Redraw& r);
     void run(Command command);
+    void takeInfoTexts(PatchRecord& rec) const;
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     Session& session_;
@@ -146,7 +144,9 @@ class TMainForm : public QWidget {
     QPalette boxPalette_;      // the button-face colour of every box
     QPalette selectedPalette_; // the window colour of the box under the cursor
     std::unique_ptr<TCopyForm> CopyForm;
-    QList<QPointer<QWidget>> companions_;
+    InfoWindow* InfoForm = nullptr;
+    EqWindow* EQForm = nullptr;
+    AboutWindow* AboutForm = nullptr;
 
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;
