@@ -28,6 +28,20 @@ tonevault_missing_packages() {
     done
 }
 
+# tonevault_ask_for_root LINE TEXT...: prints TEXT, then the apt-get line to
+# run as root, on standard error.
+tonevault_ask_for_root() {
+    local line=$1
+    shift
+    {
+        printf '%s\n' "$@"
+        echo
+        echo "    apt-get update && $line"
+        echo
+        echo "and then start this command again."
+    } >&2
+}
+
 tonevault_install_deps() {
     local missing
     mapfile -t missing < <(tonevault_missing_packages)
@@ -36,14 +50,9 @@ tonevault_install_deps() {
     local sudo=()
     if [ "$(id -u)" -ne 0 ]; then
         if ! command -v sudo >/dev/null 2>&1; then
-            {
-                echo "Tonevault needs Debian packages that are not installed, and installing them"
-                echo "needs root (sudo is not available). As root, run:"
-                echo
-                echo "    apt-get update && $line"
-                echo
-                echo "and then start this command again."
-            } >&2
+            tonevault_ask_for_root "$line" \
+                "Tonevault needs Debian packages that are not installed, and installing them" \
+                "needs root (sudo is not available). As root, run:"
             return 1
         fi
         sudo=(sudo)
@@ -52,14 +61,7 @@ tonevault_install_deps() {
     if ! "${sudo[@]}" apt-get update -qq ||
         ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
             --no-install-recommends "${missing[@]}"; then
-        {
-            echo
-            echo "Installing the packages failed (see above). As root, run:"
-            echo
-            echo "    apt-get update && $line"
-            echo
-            echo "and then start this command again."
-        } >&2
+        tonevault_ask_for_root "$line" "" "Installing the packages failed (see above). As root, run:"
         return 1
     fi
 }
