@@ -1,20 +1,8 @@
 #include "store_texts.h"
 
+#include "model/trim_text.h"
+
 namespace tonevault {
-
-namespace {
-
-// Blanks and tabs at the front, blanks at the end, as every stored note line
-// is trimmed.
-std::string trimmed(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos)
-        return {};
-    const std::size_t end = text.find_last_not_of(' ');
-    return std::string(text.substr(begin, end + 1 - begin));
-}
-
-} // namespace
 
 std::vector<std::string> breakNoteLinesForStore(std::vector<std::string> lines) {
     lines.resize(NoteLineCount);
@@ -35,7 +23,7 @@ std::vector<std::string> breakNoteLinesForStore(std::vector<std::string> lines) 
             lines[i + 1] = tail + ' ' + lines[i + 1];
     }
     for (std::string& line : lines)
-        line = trimmed(line);
+        line = TrimText(line);
     return lines;
 }
 

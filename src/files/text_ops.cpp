@@ -76,20 +76,6 @@ std::size_t findIgnoringCase(std::string_view text, std::string_view upperText) 
     return std::string_view::npos;
 }
 
-std::string TrimText(std::string_view text) {
-    return std::string(trimView(text));
-}
-
-std::string_view trimView(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size() && (text[begin] == ' ' || text[begin] == '\t'))
-        ++begin;
-    std::size_t end = text.size();
-    while (end > begin && text[end - 1] == ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 double ParseReal(std::string_view text) {
     std::size_t i = 0;
     const bool negative = skipBlanksAndSign(text, i);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/trim_text.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,12 +25,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b);
 // Where `upper` (in upper case) first occurs in `text` read in upper case;
 // npos when it does not.
 std::size_t findIgnoringCase(std::string_view text, std::string_view upper);
-
-// Removes blanks and tabs at the front and blanks at the end (a trailing tab
-// stays).
-std::string TrimText(std::string_view text);
-// The same, as a view into `text`.
-std::string_view trimView(std::string_view text);
 
 // The value of a decimal number with optional sign, point and exponent; for a
 // text that is not such a number, the digits read before the first character
