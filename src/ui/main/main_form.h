@@ -2,6 +2,7 @@
 
 #include "editing/editor.h"
 #include "model/bank.h"
+#include "patch_number_pictures.h"
 #include "user_dialogs.h"
 
 #include <QList>
@@ -125,7 +126,7 @@ class TMainForm : public QWidget {
     MainFormHooks hooks_;
     Editor editor_;
 
-    QList<QPixmap> ImageList1;
+    PatchNumberPictures ImageList1;
     QLabel* Image1 = nullptr;
     QToolButton* StoreButton = nullptr;
     QToolButton* ValueUpButton = nullptr;
