@@ -11,6 +11,7 @@
 #include "files/line_end_repair.h"
 #include "files/patch_text_reader.h"
 #include "files/patch_text_writer.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,59 +185,11 @@ BENCHMARK(RepairUnixLineEnds);
 
 // --- Ratios ------------------------------------------------------------------
 
-struct Pair {
-    const char* subject;
-    const char* floor;
-    const char* label;
-    double goal;
-};
-
-constexpr Pair Pairs[] = {
+constexpr bench::Pair Pairs[] = {
     {"ReadPatchTextFile", "Floor_StatOpenFstatReadClose",
      "read a patch text file / stat+open+fstat+read+close", 1.5},
     {"LoadBank", "Floor_PlainRead", "bank load / plain read", 1.2},
     {"SaveBank", "Floor_DurableAtomicWrite", "bank save / durable atomic write", 1.2},
-};
-
-// Shows the runs as usual and keeps each benchmark's time per iteration: the
-// median when there are repetitions, else the single run.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && !medians_.count(name))
-                singles_[name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void printRatios() const {
-        std::printf("\nAgainst the floor (real time per operation%s):\n",
-                    medians_.empty() ? "" : ", medians");
-        for (const Pair& p : Pairs) {
-            const double subject = time(p.subject);
-            const double floor = time(p.floor);
-            if (subject <= 0 || floor <= 0)
-                continue;
-            const double ratio = subject / floor;
-            std::printf("  %-55s %6.2fx  (goal <= %.1fx)%s\n", p.label, ratio, p.goal,
-                        ratio <= p.goal ? "" : "  ABOVE GOAL");
-        }
-    }
-
-  private:
-    double time(const std::string& name) const {
-        if (const auto m = medians_.find(name); m != medians_.end())
-            return m->second;
-        const auto s = singles_.find(name);
-        return s == singles_.end() ? 0 : s->second;
-    }
-
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> singles_;
 };
 
 } // namespace
@@ -247,9 +199,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     scratch();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.printRatios(Pairs);
     benchmark::Shutdown();
     return 0;
 }

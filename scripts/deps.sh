@@ -4,6 +4,9 @@ TONEVAULT_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fontconfig qt6-svg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # bench/run counts instructions with callgrind, which the machine's load
+    # does not change.
+    valgrind
     libcli11-dev nlohmann-json3-dev
     fonts-liberation
     xauth tigervnc-standalone-server tigervnc-tools

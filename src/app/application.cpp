@@ -5,10 +5,60 @@
 #include "ui/main/user_dialogs.h"
 
 #include <QIcon>
+#include <QIconEngine>
 
 #include <exception>
+#include <optional>
 
 namespace tonevault {
+
+namespace {
+
+// The program's icon, whose PNG files are read and decoded the first time a
+// picture of it is asked for. Under X11 that happens when a window is first
+// mapped; the offscreen and Wayland platforms never ask. Decoding all eight
+// sizes at once cost as much as building the main window's panel. Every
+// question goes to an ordinary icon made of the same files, so what is drawn
+// is exactly what that icon draws.
+class DeferredFileIconEngine final : public QIconEngine {
+  public:
+    QIconEngine* clone() const override { return new DeferredFileIconEngine(*this); }
+    QString key() const override { return QStringLiteral("DeferredFileIconEngine"); }
+    bool isNull() override { return false; }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return scale > 0 ? icon().pixmap(size / scale, scale, mode, state)
+                         : icon().pixmap(size, 1.0, mode, state);
+    }
+
+  private:
+    const QIcon& icon() {
+        if (!icon_) {
+            icon_.emplace();
+            for (const QString& file : programIconResources())
+                icon_->addFile(file);
+        }
+        return *icon_;
+    }
+
+    std::optional<QIcon> icon_;
+};
+
+} // namespace
 
 Application::Application(int& argc, char** argv, UserDialogs& dialogs)
     : QApplication(argc, argv), dialogs_(dialogs) {
@@ -18,10 +68,7 @@ Application::Application(int& argc, char** argv, UserDialogs& dialogs)
     setApplicationName(QStringLiteral("Tonevault"));
     // Lets the desktop match the windows with the entry and its icon.
     setDesktopFileName(QStringLiteral("tonevault"));
-    QIcon icon;
-    for (const QString& file : programIconResources())
-        icon.addFile(file);
-    setWindowIcon(icon);
+    setWindowIcon(QIcon(new DeferredFileIconEngine));
     setCommandErrorHandler([this](std::exception_ptr error) { showException(error); });
 }
 

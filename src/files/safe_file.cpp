@@ -97,18 +97,24 @@ struct FileCloser {
     }
 };
 
-// The type is checked before the file is opened, so a FIFO is never opened
-// (opening one blocks until a writer comes) and a device is never read; the
-// check is repeated on the open file in case the path changed in between.
+// One look-up of the path: it is opened without waiting (a FIFO would
+// otherwise block until a writer came) and without becoming the controlling
+// terminal, and what was opened is checked before anything is read, so a
+// folder, FIFO or device is refused and never read. Checking the open file
+// itself leaves no moment in which the path could change between a check and
+// the open.
 int openForReading(const std::filesystem::path& path, std::uintmax_t& size) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        throw FileError(path, systemReason(errno));
-    if (!S_ISREG(st.st_mode))
-        throw FileError(path, NotRegularFile);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        throw FileError(path, systemReason(errno));
+    if (fd < 0) {
+        const int error = errno;
+        // A folder or device the user may not open is still named for what
+        // it is.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw FileError(path, NotRegularFile);
+        throw FileError(path, systemReason(error));
+    }
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw FileError(path, NotRegularFile);

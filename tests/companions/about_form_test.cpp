@@ -53,6 +53,7 @@ TEST_F(AboutFormTest, IsAFixedToolWindowAboveTheOthers) {
 }
 
 TEST_F(AboutFormTest, ShowsNameVersionAndTheBuildsAddresses) {
+    form.open({});
     const QString email = QStringLiteral(TONEVAULT_CONTACT_EMAIL);
     const QString web = QStringLiteral(TONEVAULT_WEB_ADDRESS);
     const struct {
@@ -101,6 +102,7 @@ TEST_F(AboutFormTest, ShowsNameVersionAndTheBuildsAddresses) {
 }
 
 TEST_F(AboutFormTest, LogoIsWhiteLettersOnATransparentGround) {
+    form.open({});
     const QImage logo = makeAboutLogo().toImage();
     EXPECT_EQ(logo.size(), QSize(173, 66));
     EXPECT_TRUE(logo.hasAlphaChannel());

@@ -301,6 +301,7 @@ TEST_F(InfoFormTest, StoreGetsTheMemoLinesAsDisplayed) {
 
     // A window that was never shown breaks the lines the same way.
     TInfoForm hidden(session);
+    hidden.setEditable(true); // as an edit finds it
     hidden.findChild<QPlainTextEdit*>("Memo1")->setPlainText(memo()->toPlainText());
     EXPECT_EQ(hidden.texts().lines, lines);
 }

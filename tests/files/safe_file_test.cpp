@@ -8,8 +8,12 @@
 
 #include <array>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace tonevault;
 using tonevault::test::TempDir;
@@ -156,7 +160,17 @@ TEST(SafeFile, WhatIsNotARegularFileIsRefusedBeforeReading) {
     TempDir dir;
     const auto fifo = dir / "fifo.kt9";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::filesystem::path& p : {dir.path(), fifo, std::filesystem::path("/dev/zero")}) {
+    // A socket cannot be opened at all; it is still named for what it is.
+    const auto socketPath = dir / "socket.ktb";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    for (const std::filesystem::path& p :
+         {dir.path(), fifo, socketPath, std::filesystem::path("/dev/zero")}) {
         SCOPED_TRACE(p.string());
         Bank bank;
         PatchRecord rec{};
@@ -166,6 +180,7 @@ TEST(SafeFile, WhatIsNotARegularFileIsRefusedBeforeReading) {
         EXPECT_EQ(reasonOf([&] { readPatchTextFile(p, rec, RepairMode::InMemory); }),
                   "Not a regular file");
     }
+    ::close(sock);
 }
 
 TEST(SafeFile, SeveralFilesAreReplacedEachWhole) {

@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tonevault {
 FakeDialogs& applicationDialogs();
 }
@@ -172,6 +174,12 @@ TEST_F(DesktopCommandsTest, NothingIsTakenDuringAnEditOrWithANameTheWindowDoesNo
 TEST_F(DesktopCommandsTest, TheWindowCarriesTheProgramIconAndTheDesktopKnowsItsEntry) {
     start();
     const QIcon icon = form->windowIcon();
+    // The window system picks among the sizes the icon says it has.
+    QList<int> sizes;
+    for (const QSize s : icon.availableSizes())
+        sizes << s.width();
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (QList<int>{16, 22, 24, 32, 48, 64, 128, 256}));
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString file =
             QStringLiteral(":/tonevault/icons/hicolor/%1x%1/apps/tonevault.png").arg(size);

@@ -167,7 +167,8 @@ TEST_F(MainFormTest, ValueBoxesSitOnTheGridAndNameThemselves) {
         QLineEdit* e = box(b.name);
         ASSERT_NE(e, nullptr) << b.name;
         EXPECT_EQ(form->valueBox(b.column, b.row), e) << b.name;
-        EXPECT_EQ(e->geometry(), QRect(6 + 36 * (b.column - 1), 58 + 18 * (b.row - 1), 33, 17))
+        EXPECT_EQ(QRect(e->mapTo(form.get(), QPoint(0, 0)), e->size()),
+                  QRect(6 + 36 * (b.column - 1), 58 + 18 * (b.row - 1), 33, 17))
             << b.name;
         EXPECT_EQ(e->toolTip(), b.hint) << b.name;
         EXPECT_EQ(e->accessibleName(), QString(columns[b.column - 1]) + ' ' + b.hint) << b.name;

@@ -123,3 +123,17 @@ TEST(PatchNumberPictures, NoPatchNumberOutsideTheBank) {
         EXPECT_EQ(image, black) << "slot " << slot;
     }
 }
+
+// The window's pictures are painted on first use, in whatever order the slots
+// are shown, and stay the same pictures afterwards.
+TEST(PatchNumberPictures, KeptPicturesAreThePaintedOnes) {
+    PatchNumberPictures kept;
+    for (int slot : {40, 1, 17, 1, 40}) {
+        const QPixmap& picture = kept.picture(slot);
+        EXPECT_EQ(picture.toImage().convertToFormat(QImage::Format_RGB32), patchNumberImage(slot))
+            << "slot " << slot;
+        EXPECT_EQ(&kept.picture(slot), &picture) << "kept, not painted again";
+    }
+    EXPECT_TRUE(kept.picture(0).isNull());
+    EXPECT_TRUE(kept.picture(41).isNull());
+}

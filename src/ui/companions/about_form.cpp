@@ -106,7 +106,16 @@ TAboutForm::TAboutForm(QWidget* parent)
     // Open only while the main window is disabled; it never keeps the
     // program running on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
+}
 
+void TAboutForm::setVisible(bool visible) {
+    if (visible && !built_)
+        buildContents();
+    QWidget::setVisible(visible);
+}
+
+void TAboutForm::buildContents() {
+    built_ = true;
     auto* bevel1 = new QFrame(this);
     bevel1->setObjectName(QStringLiteral("Bevel1"));
     bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -50,12 +50,21 @@ class TAboutForm : public QWidget, public AboutWindow {
     void Label6Click(); // e-mail
     void Label7Click(); // web page
 
+    // Builds the contents before the window first shows.
+    void setVisible(bool visible) override;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The logo and the name's size search cost as much as the whole main
+    // window, and most runs never open this window: they are made the first
+    // time it shows.
+    void buildContents();
+
     std::function<void()> closed_;
+    bool built_ = false;
 };
 
 } // namespace tonevault

@@ -226,7 +226,22 @@ TInfoForm::TInfoForm(Session& session, QWidget* parent)
     Copytoallpatches1->setObjectName(QStringLiteral("Copytoallpatches1"));
     connect(Copytoallpatches1, &QAction::triggered, this,
             guarded(this, &TInfoForm::Copytoallpatches1Click));
+}
 
+void TInfoForm::setVisible(bool visible) {
+    if (visible)
+        buildContents();
+    QWidget::setVisible(visible);
+}
+
+void TInfoForm::buildContents() const {
+    if (Edit1)
+        return;
+    // Made on first use, from whichever entry point comes first.
+    const_cast<TInfoForm*>(this)->makeContents();
+}
+
+void TInfoForm::makeContents() {
     Edit1 = addBox("Edit1", "PatchName:", 0, "PatchName");
     Edit2 = addBox("Edit2", "Author", 32, "Author");
     Edit3 = addBox("Edit3", "E-mail:", 64, "E-mail");
@@ -288,6 +303,7 @@ QLineEdit* TInfoForm::addBox(const char* name, const char* label, int top,
 }
 
 void TInfoForm::fill(const PatchRecord& rec) {
+    buildContents();
     static_cast<LimitedLineEdit*>(Edit1)->setProgramText(fromRecord(rec.Name.text()));
     static_cast<LimitedLineEdit*>(Edit2)->setProgramText(fromRecord(rec.Author.text()));
     static_cast<LimitedLineEdit*>(Edit3)->setProgramText(fromRecord(rec.Email.text()));
@@ -304,12 +320,14 @@ void TInfoForm::fill(const PatchRecord& rec) {
 }
 
 void TInfoForm::setEditable(bool editable) {
+    buildContents();
     for (QLineEdit* box : {Edit1, Edit2, Edit3})
         box->setReadOnly(!editable);
     Memo1->setReadOnly(!editable);
 }
 
 InfoTexts TInfoForm::texts() const {
+    buildContents();
     InfoTexts t;
     t.name = toRecord(Edit1->text());
     t.author = toRecord(Edit2->text());
@@ -328,6 +346,7 @@ void TInfoForm::setInputEnabled(bool enabled) {
 }
 
 void TInfoForm::PopupMenu1Popup(QLineEdit* box, const QPoint& pos) {
+    buildContents();
     // The copy belongs to an edit; outside one the menu has nothing to show
     // and does not open.
     Copytoallpatches1->setVisible(session_.EditMode);
@@ -339,6 +358,7 @@ void TInfoForm::PopupMenu1Popup(QLineEdit* box, const QPoint& pos) {
 void TInfoForm::Copytoallpatches1Click() {
     if (!session_.EditMode)
         return;
+    buildContents();
     // The box with the keyboard focus counts, not the one the menu was
     // opened over; the current slot is included.
     const QWidget* focused = focusWidget();

@@ -41,10 +41,19 @@ class TInfoForm : public QWidget, public InfoWindow {
 
     QMenu* popupMenu() const { return PopupMenu1; }
 
+    // Builds the contents before the window first shows.
+    void setVisible(bool visible) override;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The boxes and the memo are laid out in a font nothing else uses, which
+    // costs more than the rest of the window; they are made when the window
+    // first shows or is first asked about its texts, as many runs never show
+    // it.
+    void buildContents() const;
+    void makeContents();
     QLineEdit* addBox(const char* name, const char* label, int top, const char* accessibleName);
 
     Session& session_;

@@ -38,7 +38,9 @@ TCopyForm::TCopyForm(Session& session, UserDialogs& dialogs, Callbacks callbacks
     setAccessibleName(windowTitle());
     setFixedSize(137, 72);
     setFont(makeFont("MS Sans Serif", 11, false));
+}
 
+void TCopyForm::buildContents() {
     const QFont captionFont = makeFont("Arial", 12, true);
     auto label = [&](QLabel*& l, const char* name, const char* text, QRect geometry) {
         l = new QLabel(QString::fromLatin1(text), this);
@@ -80,7 +82,15 @@ TCopyForm::TCopyForm(Session& session, UserDialogs& dialogs, Callbacks callbacks
     connect(CancelBtn, &QPushButton::clicked, this, guarded(this, &TCopyForm::CancelBtnClick));
 }
 
+void TCopyForm::setVisible(bool visible) {
+    if (visible && !Edit1)
+        buildContents();
+    QDialog::setVisible(visible);
+}
+
 void TCopyForm::openAt(QWidget* owner, QPoint topLeft) {
+    if (!Edit1)
+        buildContents();
     const CopyNumbers numbers = copyDialogNumbers(session_.CurrentPatch);
     Edit1->setText(QString::fromStdString(numbers.from));
     Edit2->setText(QString::fromStdString(numbers.to));
@@ -95,6 +105,8 @@ void TCopyForm::openAt(QWidget* owner, QPoint topLeft) {
 }
 
 void TCopyForm::OKBtnClick() {
+    if (!Edit1)
+        return; // never opened: there is nothing to copy
     // Both numbers are always read; one error box even when both are wrong.
     const std::optional<int> from = slotOf(Edit1);
     const std::optional<int> to = slotOf(Edit2);

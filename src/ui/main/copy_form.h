@@ -36,11 +36,18 @@ class TCopyForm : public QDialog {
     void OKBtnClick();
     void CancelBtnClick();
 
+    // Builds the contents before the dialog first shows.
+    void setVisible(bool visible) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:
+    // The boxes are laid out in fonts nothing else uses, which costs more than
+    // the rest of the dialog; they are made the first time it opens, as most
+    // runs never copy a patch.
+    void buildContents();
     void FormShow();
     void FormClose();
 

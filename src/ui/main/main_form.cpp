@@ -8,7 +8,6 @@
 #include "files/text_ops.h"
 #include "load_report.h"
 #include "model/parameter_table.h"
-#include "patch_number_pictures.h"
 #include "platform/native_path.h"
 
 #include <QAction>
@@ -275,22 +274,31 @@ void TMainForm::buildValueBoxes() {
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
 
-    const QFont boxFont = arial(12, true, true);
     // The highlight is the background alone: the box under the cursor in the
     // window colour, every other box in the button-face colour.
     boxPalette_ = palette();
     boxPalette_.setColor(QPalette::Base, palette().color(QPalette::Button));
     selectedPalette_ = palette();
     selectedPalette_.setColor(QPalette::Base, palette().color(QPalette::Base));
+
+    // The boxes take their font and colours from one plain widget around the
+    // grid, set once: a box made inside it is laid out once in its own font,
+    // where setting the font on each box would lay out all 44 twice. The
+    // widget draws nothing and takes no click a box or label would have had.
+    constexpr int GridLeft = 6;
+    constexpr int GridTop = 58;
+    auto* grid = new QWidget(this);
+    grid->setObjectName(QStringLiteral("ValueGrid"));
+    grid->setGeometry(GridLeft, GridTop, 36 * (ColumnCount - 1) + 33, 18 * (RowCount - 1) + 17);
+    grid->setFont(arial(12, true, true));
+    grid->setPalette(boxPalette_);
+    grid->setContextMenuPolicy(Qt::PreventContextMenu);
     for (std::size_t i = 0; i < Parameters.size(); ++i) {
         const Parameter& p = Parameters[i];
-        auto* box = new QLineEdit(this);
+        auto* box = new QLineEdit(grid);
         box->setObjectName(QString::fromLatin1(p.box));
-        box->setGeometry(6 + 36 * (p.column - 1), 58 + 18 * (p.row - 1), 33, 17);
+        box->setGeometry(36 * (p.column - 1), 18 * (p.row - 1), 33, 17);
         box->setReadOnly(true);
-        box->setFont(boxFont);
-        box->setFrame(true);
-        box->setTextMargins(0, 0, 0, 0);
         box->setCursor(Qt::ArrowCursor);
         // A click may enter the box, but Edit2Click hands the focus straight
         // back to the window; Tab never lands here.
@@ -300,7 +308,6 @@ void TMainForm::buildValueBoxes() {
         box->setAccessibleName(QString::fromLatin1(column.data(), column.size()) +
                                QLatin1Char(' ') + QString::fromLatin1(p.hint));
         box->setContextMenuPolicy(Qt::PreventContextMenu);
-        box->setPalette(boxPalette_);
         box->installEventFilter(this);
         boxes_[i] = box;
     }
@@ -364,7 +371,6 @@ void TMainForm::FormCreate() {
     session_.SelRow = 1;
     session_.bank.clearAll();
 
-    ImageList1 = makePatchNumberPictures();
     showPatchNumber();
 
     // A failing start-up step is shown like any failed command, and the
@@ -385,9 +391,9 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::showPatchNumber() {
-    const int index = session_.CurrentPatch - 1;
-    if (index >= 0 && index < ImageList1.size())
-        Image1->setPixmap(ImageList1.at(index));
+    const QPixmap& picture = ImageList1.picture(session_.CurrentPatch);
+    if (!picture.isNull())
+        Image1->setPixmap(picture);
 }
 
 QLineEdit* TMainForm::valueBox(int column, int row) const {

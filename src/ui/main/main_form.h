@@ -3,6 +3,7 @@
 #include "companion_windows.h"
 #include "editing/editor.h"
 #include "model/bank.h"
+#include "patch_number_pictures.h"
 #include "user_dialogs.h"
 
 #include <QList>
@@ -123,7 +124,7 @@ class TMainForm : public QWidget {
     MainFormHooks hooks_;
     Editor editor_;
 
-    QList<QPixmap> ImageList1;
+    PatchNumberPictures ImageList1;
     QLabel* Image1 = nullptr;
     QToolButton* StoreButton = nullptr;
     QToolButton* ValueUpButton = nullptr;

@@ -151,6 +151,16 @@ QList<QPixmap> makePatchNumberPictures() {
     return pictures;
 }
 
+const QPixmap& PatchNumberPictures::picture(int slot) {
+    static const QPixmap none;
+    if (slot < 1 || slot > SlotCount)
+        return none;
+    QPixmap& p = pictures_[static_cast<std::size_t>(slot - 1)];
+    if (p.isNull())
+        p = QPixmap::fromImage(patchNumberImage(slot));
+    return p;
+}
+
 QPointF patchNumberSegmentCentre(int position, Segment segment) {
     const Span& span = SegmentSpans[static_cast<int>(segment)];
     return toPicture(position, (span.from + span.to) / 2);

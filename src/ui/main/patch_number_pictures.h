@@ -1,9 +1,13 @@
 #pragma once
 
+#include "model/display_tables.h"
+
 #include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
+
+#include <array>
 
 namespace tonevault {
 
@@ -20,6 +24,18 @@ enum class Segment { A, B, C, D, E, F, G };
 
 // Picture k - 1 belongs to slot k (1..40).
 QList<QPixmap> makePatchNumberPictures();
+
+// The same 40 pictures, each painted the first time its slot is shown and
+// kept: browsing shows one slot at a time, and most runs never visit most of
+// them, so start-up paints only the first.
+class PatchNumberPictures {
+  public:
+    // The picture of `slot` (1..40); an empty pixmap for any other number.
+    const QPixmap& picture(int slot);
+
+  private:
+    std::array<QPixmap, SlotCount> pictures_;
+};
 
 // The picture of one slot (1..40) as an image, so that it can be painted and
 // read back without a window system; black for any other slot number.

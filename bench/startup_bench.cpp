@@ -1,0 +1,231 @@
+// Start-up to the first frame: the editor against a bare Qt window with one
+// label, both as whole processes, run in alternation under the offscreen
+// platform. Each is ended right after its first frame by a preloaded library
+// (first_frame_exit), which leaves the programs themselves as they are.
+//
+//   startup_bench [--rounds N] [--instructions]
+//
+// Prints the medians of CPU time (user + system), wall time and peak memory
+// (maximum resident set) of each, and the editor's ratios to the bare window.
+// With --instructions each is also run once under callgrind, whose count of
+// executed instructions does not depend on the machine's load.
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Program {
+    const char* label;
+    const char* path;
+};
+
+const Program Editor{"editor", TONEVAULT_EDITOR};
+const Program Bare{"bare window", TONEVAULT_BARE_WINDOW};
+
+struct Sample {
+    double cpuMs = 0;
+    double wallMs = 0;
+    double peakMiB = 0;
+};
+
+// The children's environment: offscreen, the library that ends them, and
+// private folders so that no stored settings or caches of the user's come
+// into it (and nothing is written where the user keeps them).
+std::vector<std::string> childEnvironment(const std::filesystem::path& scratch) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        for (const char* drop : {"QT_QPA_PLATFORM=", "LD_PRELOAD=", "XDG_CONFIG_HOME=",
+                                 "XDG_RUNTIME_DIR=", "DISPLAY=", "WAYLAND_DISPLAY="})
+            if (entry.starts_with(drop))
+                goto skip;
+        env.emplace_back(entry);
+    skip:;
+    }
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back(std::string("LD_PRELOAD=") + TONEVAULT_FIRST_FRAME_EXIT);
+    env.push_back("XDG_CONFIG_HOME=" + (scratch / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (scratch / "runtime").string());
+    return env;
+}
+
+double seconds(const timeval& t) {
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+}
+
+// Runs argv to its end with env and returns its usage; nothing when it did
+// not end by itself with status 0 within `limit` seconds.
+std::optional<Sample> run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                          unsigned limit) {
+    std::vector<char*> args, vars;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& v : env)
+        vars.push_back(const_cast<char*>(v.c_str()));
+    vars.push_back(nullptr);
+
+    timespec start{}, end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        // A program that never shows a frame must not hang the benchmark; an
+        // alarm survives the exec.
+        alarm(limit);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        execve(args[0], args.data(), vars.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    Sample s;
+    s.cpuMs = (seconds(usage.ru_utime) + seconds(usage.ru_stime)) * 1e3;
+    s.wallMs = double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+    s.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    return s;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The instructions callgrind counted in a whole run of `program`.
+std::optional<double> instructions(const Program& program, const std::vector<std::string>& env,
+                                   const std::filesystem::path& scratch) {
+    const std::filesystem::path log = scratch / "callgrind.log";
+    const std::vector<std::string> argv = {"/usr/bin/valgrind", "--tool=callgrind",
+                                           "--callgrind-out-file=/dev/null",
+                                           "--log-file=" + log.string(), program.path};
+    if (!run(argv, env, 600))
+        return std::nullopt;
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto at = line.find("Collected :");
+        if (at != std::string::npos)
+            return std::strtod(line.c_str() + at + 11, nullptr);
+    }
+    return std::nullopt;
+}
+
+void printRatio(const char* what, double editor, double bare, double goal) {
+    const double ratio = editor / bare;
+    std::printf("  %-44s %6.2fx  (goal <= %.1fx)%s\n", what, ratio, goal,
+                ratio <= goal ? "" : "  ABOVE GOAL");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 15;
+    bool countInstructions = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--instructions") {
+            countInstructions = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--rounds N] [--instructions]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    char pattern[] = "/tmp/tonevault-startup-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::filesystem::path scratch = pattern;
+    std::filesystem::create_directories(scratch / "config");
+    std::filesystem::create_directories(scratch / "runtime");
+    const std::vector<std::string> env = childEnvironment(scratch);
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup{scratch};
+
+    // One run of each first, unmeasured: the font caches and the pages of the
+    // libraries are then as warm for the one as for the other.
+    for (const Program* p : {&Editor, &Bare}) {
+        if (!run({p->path}, env, 30)) {
+            std::fprintf(stderr, "startup_bench: %s (%s) did not show a frame and end\n", p->label,
+                         p->path);
+            return 1;
+        }
+    }
+
+    std::vector<double> cpu[2], wall[2], peak[2];
+    for (int r = 0; r < rounds; ++r) {
+        // Alternating which goes first evens out what one run leaves the next.
+        for (int k = 0; k < 2; ++k) {
+            const int which = (r + k) % 2;
+            const Program& p = which == 0 ? Editor : Bare;
+            const std::optional<Sample> s = run({p.path}, env, 30);
+            if (!s) {
+                std::fprintf(stderr, "startup_bench: %s failed in round %d\n", p.label, r + 1);
+                return 1;
+            }
+            cpu[which].push_back(s->cpuMs);
+            wall[which].push_back(s->wallMs);
+            peak[which].push_back(s->peakMiB);
+        }
+    }
+
+    std::printf("Start-up to the first frame, offscreen, %d alternating runs each (medians):\n",
+                rounds);
+    std::printf("  %-12s %10s %10s %12s\n", "", "CPU ms", "wall ms", "peak MiB");
+    for (int which = 0; which < 2; ++which)
+        std::printf("  %-12s %10.1f %10.1f %12.1f\n", which == 0 ? Editor.label : Bare.label,
+                    median(cpu[which]), median(wall[which]), median(peak[which]));
+
+    std::optional<double> instr[2];
+    if (countInstructions) {
+        instr[0] = instructions(Editor, env, scratch);
+        instr[1] = instructions(Bare, env, scratch);
+        if (instr[0] && instr[1])
+            std::printf("  %-12s %10.1f M instructions\n  %-12s %10.1f M instructions\n",
+                        Editor.label, *instr[0] / 1e6, Bare.label, *instr[1] / 1e6);
+        else
+            std::printf("  (callgrind did not give a count)\n");
+    }
+
+    std::printf("\nEditor against the bare window:\n");
+    printRatio("start-up CPU time", median(cpu[0]), median(cpu[1]), 1.1);
+    if (instr[0] && instr[1])
+        printRatio("start-up instructions (callgrind)", *instr[0], *instr[1], 1.1);
+    printRatio("peak memory", median(peak[0]), median(peak[1]), 1.1);
+    return 0;
+}
