@@ -1,5 +1,6 @@
 #include "about_form.h"
 
+#include "platform/form_font.h"
 #include "tonevault_version.h"
 #include "ui/main/command_guard.h"
 
@@ -18,15 +19,6 @@
 namespace tonevault {
 
 namespace {
-
-QFont arial(int pixels, bool bold, bool italic, bool underline = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    f.setItalic(italic);
-    f.setUnderline(underline);
-    return f;
-}
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
                  QPoint at, const QColor& colour) {
@@ -131,7 +123,7 @@ void TAboutForm::buildContents() {
 
     // The name in large letters beside the logo; a longer name than the
     // space holds gets a smaller size rather than losing its end.
-    QFont nameFont = arial(31, true, true);
+    QFont nameFont = formFont("Arial", 31, true, true);
     const int room = width() - 176 - 2;
     while (nameFont.pixelSize() > 12 &&
            QFontMetrics(nameFont).horizontalAdvance(QStringLiteral("Tonevault")) > room)
@@ -146,21 +138,22 @@ void TAboutForm::buildContents() {
     shadow->setColor(QColor(64, 64, 64));
     label1->setGraphicsEffect(shadow);
 
-    addLabel(this, "Label4", aboutVersionText(), arial(11, true, false), {112, 96},
+    addLabel(this, "Label4", aboutVersionText(), formFont("Arial", 11, true), {112, 96},
              palette().color(QPalette::WindowText));
-    addLabel(this, "Label3", QStringLiteral("E-Mail:"), arial(16, true, true), {24, 112},
+    addLabel(this, "Label3", QStringLiteral("E-Mail:"), formFont("Arial", 16, true, true),
+             {24, 112}, Qt::black);
+    addLabel(this, "Label5", QStringLiteral("WWW:"), formFont("Arial", 16, true, true), {6, 136},
              Qt::black);
-    addLabel(this, "Label5", QStringLiteral("WWW:"), arial(16, true, true), {6, 136}, Qt::black);
 
     auto* label6 = new LinkLabel(contactEmail(), this);
     label6->setObjectName(QStringLiteral("Label6"));
-    label6->setFont(arial(16, true, true, true));
+    label6->setFont(formFont("Arial", 16, true, true, true));
     label6->setGeometry(78, 112, 183, 18);
     connect(label6, &LinkLabel::clicked, this, guarded(this, &TAboutForm::Label6Click));
 
     auto* label7 = new LinkLabel(webAddress(), this);
     label7->setObjectName(QStringLiteral("Label7"));
-    label7->setFont(arial(13, true, true, true));
+    label7->setFont(formFont("Arial", 13, true, true, true));
     label7->setGeometry(56, 136, 215, 16);
     connect(label7, &LinkLabel::clicked, this, guarded(this, &TAboutForm::Label7Click));
 }

@@ -1,5 +1,7 @@
 #include "about_form.h"
 
+#include "platform/form_font.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,10 +20,7 @@ QPixmap makeAboutLogo() {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(64);
-    font.setBold(true);
-    font.setItalic(true);
+    const QFont font = formFont("Arial", 64, true, true);
     QPainterPath letters;
     letters.addText(0, 0, font, QStringLiteral("KT-9"));
 

@@ -1,6 +1,7 @@
 #include "eq_form.h"
 
 #include "eq_curve.h"
+#include "platform/form_font.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -30,11 +31,7 @@ TEQForm::TEQForm(Session& session, QWidget* parent)
     setAccessibleName(windowTitle());
     setFixedSize(413, 213);
     move(607, 152);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(11);
-    f.setBold(true);
-    f.setItalic(true);
-    setFont(f);
+    setFont(formFont("Arial", 11, true, true));
     // The paint covers every pixel; the read-out follows the pointer without
     // a button held.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -1,6 +1,7 @@
 #include "info_form.h"
 
 #include "model/windows1252.h"
+#include "platform/form_font.h"
 #include "ui/main/command_guard.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -25,16 +26,8 @@ namespace tonevault {
 
 namespace {
 
-QFont makeFont(const char* family, int pixels, bool bold, bool italic) {
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
-
 QFont courier() {
-    QFont f = makeFont("Courier New", 11, false, false);
+    QFont f = formFont("Courier New", 11);
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     return f;
@@ -256,7 +249,7 @@ void TInfoForm::makeContents() {
 
     auto* label4 = new QLabel(QStringLiteral("Comments:"), this);
     label4->setObjectName(QStringLiteral("Label4"));
-    label4->setFont(makeFont("Arial", 12, true, true));
+    label4->setFont(formFont("Arial", 12, true, true));
     label4->move(256, 0);
     label4->adjustSize();
 
@@ -287,7 +280,7 @@ QLineEdit* TInfoForm::addBox(const char* name, const char* label, int top,
                              const char* accessibleName) {
     auto* caption = new QLabel(QString::fromLatin1(label), this);
     caption->setObjectName(QStringLiteral("Label%1").arg(top / 32 + 1));
-    caption->setFont(makeFont("Arial", 12, true, true));
+    caption->setFont(formFont("Arial", 12, true, true));
     caption->move(0, top);
     caption->adjustSize();
 

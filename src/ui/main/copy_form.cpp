@@ -2,6 +2,7 @@
 
 #include "command_guard.h"
 #include "editing/patch_numbers.h"
+#include "platform/form_font.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,14 +13,6 @@
 namespace tonevault {
 
 namespace {
-
-QFont makeFont(const char* family, int pixels, bool boldItalic) {
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(pixels);
-    f.setBold(boldItalic);
-    f.setItalic(boldItalic);
-    return f;
-}
 
 std::optional<int> slotOf(const QLineEdit* box) {
     return parsePatchNumber(box->text().toStdString());
@@ -37,11 +30,11 @@ TCopyForm::TCopyForm(Session& session, UserDialogs& dialogs, Callbacks callbacks
     setWindowTitle(QStringLiteral("Copy patch"));
     setAccessibleName(windowTitle());
     setFixedSize(137, 72);
-    setFont(makeFont("MS Sans Serif", 11, false));
+    setFont(formFont("MS Sans Serif", 11));
 }
 
 void TCopyForm::buildContents() {
-    const QFont captionFont = makeFont("Arial", 12, true);
+    const QFont captionFont = formFont("Arial", 12, true, true);
     auto label = [&](QLabel*& l, const char* name, const char* text, QRect geometry) {
         l = new QLabel(QString::fromLatin1(text), this);
         l->setObjectName(QString::fromLatin1(name));

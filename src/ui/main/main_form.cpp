@@ -8,6 +8,7 @@
 #include "files/text_ops.h"
 #include "load_report.h"
 #include "model/parameter_table.h"
+#include "platform/form_font.h"
 #include "platform/native_path.h"
 
 #include <QAction>
@@ -32,14 +33,6 @@
 namespace tonevault {
 
 namespace {
-
-QFont arial(int pixels, bool bold, bool italic) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
 
 // The small black triangles of the arrow buttons and the File button.
 QIcon triangle(Qt::ArrowType direction, int size) {
@@ -140,7 +133,7 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks
     setWindowTitle(QStringLiteral("Tonevault"));
     setFixedSize(334, 170);
     move(409, 147);
-    setFont(arial(11, false, false));
+    setFont(formFont("Arial", 11));
     // The window keeps the keyboard focus itself so that keys reach its key
     // handler; nothing on it takes the focus away.
     setFocusPolicy(Qt::StrongFocus);
@@ -185,7 +178,7 @@ void TMainForm::buildTopStrip() {
     Image1->setToolTip(bevel2->toolTip());
     Image1->setAccessibleName(QStringLiteral("Patch"));
 
-    const QFont captionFont = arial(12, true, true);
+    const QFont captionFont = formFont("Arial", 12, true, true);
     auto button = [&](QToolButton*& b, const char* name, QRect geometry, const char* caption,
                       const char* hint, const char* accessibleName) {
         b = new QToolButton(this);
@@ -252,7 +245,7 @@ void TMainForm::buildTopStrip() {
 }
 
 void TMainForm::buildLabels() {
-    const QFont labelFont = arial(11, true, false);
+    const QFont labelFont = formFont("Arial", 11, true);
     auto label = [&](int number, const QString& text, int left, int top) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QStringLiteral("Label%1").arg(number));
@@ -290,7 +283,7 @@ void TMainForm::buildValueBoxes() {
     auto* grid = new QWidget(this);
     grid->setObjectName(QStringLiteral("ValueGrid"));
     grid->setGeometry(GridLeft, GridTop, 36 * (ColumnCount - 1) + 33, 18 * (RowCount - 1) + 17);
-    grid->setFont(arial(12, true, true));
+    grid->setFont(formFont("Arial", 12, true, true));
     grid->setPalette(boxPalette_);
     grid->setContextMenuPolicy(Qt::PreventContextMenu);
     for (std::size_t i = 0; i < Parameters.size(); ++i) {
