@@ -224,9 +224,7 @@ int check(Command& c) {
                 c.out() << name << ": OK\n";
                 return;
             }
-            c.out() << name << ": " << plural(report.failures, "failure") << ", "
-                    << plural(report.repairs, "repair") << '\n';
-            printReport(c.out(), report);
+            printReport(c.out(), name, report);
         });
         if (!ok)
             status = ExitError;

@@ -113,15 +113,26 @@ std::vector<std::string> recordDifferences(const PatchRecord& a, const PatchReco
     return lines;
 }
 
-std::string plural(unsigned n, const char* word) {
-    return std::to_string(n) + ' ' + word + (n == 1 ? "" : "s");
-}
-
 void printReport(std::ostream& out, const LoadReport& report) {
     for (const ReadFailure& f : report.failed)
         out << "  " << fieldInfo(f.field).name << ": \"" << utf8FromCp1252(f.cell) << "\"\n";
     if (report.cut)
         out << "  " << report.cutNote() << '\n';
+}
+
+namespace {
+
+// "1 failure", "2 repairs".
+std::string plural(unsigned n, const char* word) {
+    return std::to_string(n) + ' ' + word + (n == 1 ? "" : "s");
+}
+
+} // namespace
+
+void printReport(std::ostream& out, const std::string& file, const LoadReport& report) {
+    out << file << ": " << plural(report.failures, "failure") << ", "
+        << plural(report.repairs, "repair") << '\n';
+    printReport(out, report);
 }
 
 } // namespace tonevault::cli

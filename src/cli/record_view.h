@@ -28,11 +28,10 @@ nlohmann::ordered_json recordJson(const PatchRecord& rec);
 // are not compared.
 std::vector<std::string> recordDifferences(const PatchRecord& a, const PatchRecord& b);
 
-// "1 failure", "2 repairs".
-std::string plural(unsigned n, const char* word);
-
 // The lines of a load report under its count: each rejected cell, and how far
 // a cut file was read.
 void printReport(std::ostream& out, const LoadReport& report);
+// The same under a heading "FILE: N failures, N repairs".
+void printReport(std::ostream& out, const std::string& file, const LoadReport& report);
 
 } // namespace tonevault::cli

@@ -179,9 +179,7 @@ int pack(Command& c) {
         failures = failures || report.failures > 0;
         if (report.empty())
             continue;
-        out << shownPath(file) << ": " << plural(report.failures, "failure") << ", "
-            << plural(report.repairs, "repair") << '\n';
-        printReport(out, report);
+        printReport(out, shownPath(file), report);
     }
     if (c.o.dryRun) {
         std::unique_ptr<Bank> before;
