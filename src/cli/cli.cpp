@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "files/file_error.h"
+#include "files/file_lock.h"
 #include "tonevault_version.h"
 
 #include <CLI/CLI.hpp>
@@ -91,10 +92,12 @@ std::vector<Subcommand> build(CLI::App& app, Options& o) {
 
     s = add("check", "list the values the editor would reject, per patch text file", check);
     addJson(s, o);
+    addType(s, o);
     positionals(s, "FILE", o.files, "patch text files");
 
     s = add("list", "one line per slot: slot, patch number, name and author", list);
     addJson(s, o);
+    addType(s, o);
     positionals(s, "BANK", o.files, "banks");
 
     s = add("get", "print the panel's text of each named field", get);
@@ -185,6 +188,21 @@ std::vector<Subcommand> build(CLI::App& app, Options& o) {
     return subs;
 }
 
+// The file a writing command reads, changes and saves, or nothing; unpack
+// locks its own files.
+const std::string* rewrittenFile(const std::string& command, const Options& o) {
+    if (o.dryRun)
+        return nullptr;
+    if (command == "export")
+        return &o.out;
+    if (command == "set" || command == "repair")
+        return &o.file;
+    for (const char* name : {"import", "pack", "copy", "swap", "move", "clear"})
+        if (command == name)
+            return &o.bank;
+    return nullptr;
+}
+
 // The command named on the line: the first argument that is not an option.
 std::string commandName(const std::vector<std::string>& args) {
     for (std::size_t i = 1; i < args.size(); ++i)
@@ -193,9 +211,12 @@ std::string commandName(const std::vector<std::string>& args) {
     return {};
 }
 
+// "tonevault-cli: COMMAND: what" and where to read more; only the latter
+// when `what` is empty.
 void usageMessage(std::ostream& err, const std::string& command, const std::string& what) {
-    err << Program << ": " << (command.empty() ? "" : command + ": ") << what << '\n'
-        << "Try '" << Program << (command.empty() ? "" : " " + command)
+    if (!what.empty())
+        err << Program << ": " << (command.empty() ? "" : command + ": ") << what << '\n';
+    err << "Try '" << Program << (command.empty() ? "" : " " + command)
         << " --help' for more information.\n";
 }
 
@@ -266,7 +287,16 @@ int parseAndRun(std::vector<std::string> args, Io& io, std::ostream& out, std::o
             continue;
         Command c(o, io, err);
         try {
+            // Held from before the file is read until its replacement is in
+            // place, so that two commands rewriting one file take turns.
+            WriteLock lock;
+            if (const std::string* file = rewrittenFile(s.app->get_name(), o); file && *file != "-")
+                lock = lockForWriting(pathOf(*file));
             return s.run(c);
+        } catch (const FileUsageError& e) {
+            err << Program << ": " << shownPath(pathOf(e.file())) << ": " << e.what() << '\n';
+            usageMessage(err, command, {});
+            return ExitError;
         } catch (const UsageError& e) {
             usageMessage(err, command, e.what());
             return ExitError;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tonevault::cli {
 
@@ -13,6 +14,19 @@ namespace tonevault::cli {
 class UsageError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// A usage error about one file argument, shown as "tonevault-cli: FILE:
+// reason" as every message about a file is.
+class FileUsageError : public UsageError {
+  public:
+    FileUsageError(std::string file, const std::string& reason)
+        : UsageError(reason), file_(std::move(file)) {}
+    // The argument as given ("-" for standard input or output).
+    const std::string& file() const { return file_; }
+
+  private:
+    std::string file_;
 };
 
 enum class FileKind { PatchText, Bank, Unknown };

@@ -4,6 +4,7 @@
 #include "files/file_error.h"
 #include "files/line_end_repair.h"
 #include "files/patch_text_writer.h"
+#include "files/safe_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -57,7 +58,7 @@ bool lookUp(const std::filesystem::path& path) {
 
 std::string Io::readInput(std::size_t limit) {
     if (inputTaken_)
-        throw UsageError("standard input can be read only once");
+        throw FileUsageError("-", "can be read only once");
     inputTaken_ = true;
     std::string bytes(limit, '\0');
     in_.read(bytes.data(), static_cast<std::streamsize>(limit));
@@ -86,6 +87,7 @@ std::unique_ptr<Bank> Io::loadBank(const std::string& arg) {
     const std::string bytes = readInput(BankFileSize);
     if (bytes.size() < BankFileSize)
         throw FileError(StandardInput, "Read beyond end of file");
+    bankFromInput_ = true;
     std::memcpy(bank->records().data(), bytes.data(), BankFileSize);
     return bank;
 }
@@ -101,10 +103,28 @@ LoadReport Io::readPatch(const std::string& arg, PatchRecord& rec) {
 }
 
 void Io::saveBank(const std::string& arg, const Bank& bank) {
-    if (arg == "-")
-        out_.write(reinterpret_cast<const char*>(bank.records().data()), BankFileSize);
-    else
-        SaveBankFile(pathOf(arg), bank);
+    const std::string_view records(reinterpret_cast<const char*>(bank.records().data()),
+                                   BankFileSize);
+    // Bytes after the 40th record are no patch, and a command touches only
+    // what it names: a bank that had them keeps them.
+    if (arg == "-") {
+        out_.write(records.data(), static_cast<std::streamsize>(records.size()));
+        if (bankFromInput_)
+            passRestOfInput();
+        return;
+    }
+    const std::filesystem::path path = pathOf(arg);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size <= BankFileSize) {
+        SaveBankFile(path, bank);
+        return;
+    }
+    std::string bytes = readFilePrefix(path, static_cast<std::size_t>(size));
+    if (bytes.size() < BankFileSize)
+        bytes.resize(BankFileSize);
+    bytes.replace(0, BankFileSize, records);
+    writeFileAtomically(path, bytes);
 }
 
 void Io::savePatch(const std::string& arg, const PatchRecord& rec) {

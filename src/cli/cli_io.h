@@ -33,7 +33,9 @@ class Io {
     // A patch text file, its line ends repaired in memory only.
     LoadReport readPatch(const std::string& arg, PatchRecord& rec);
 
-    // Safe saves, or standard output for "-".
+    // Safe saves, or standard output for "-". A bank file's bytes after its
+    // 40th record are kept, and so is the rest of standard input after a
+    // bank read from it.
     void saveBank(const std::string& arg, const Bank& bank);
     void savePatch(const std::string& arg, const PatchRecord& rec);
 
@@ -47,6 +49,7 @@ class Io {
     std::istream& in_;
     std::ostream& out_;
     bool inputTaken_ = false;
+    bool bankFromInput_ = false;
 };
 
 // Standard output for the real program: a buffer over a file descriptor

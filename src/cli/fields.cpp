@@ -4,6 +4,7 @@
 #include "files/patch_text_reader.h"
 #include "files/text_ops.h"
 #include "model/windows1252.h"
+#include "text_escapes.h"
 
 #include <algorithm>
 #include <vector>
@@ -247,13 +248,13 @@ std::string displayText(const FieldRef& f, const PatchRecord& rec) {
     case FieldRef::Kind::Value:
         return exists(*f.param, rec) ? panelText(*f.param, rec) : std::string();
     case FieldRef::Kind::Name:
-        return utf8FromCp1252(rec.Name.text());
+        return escapedText(rec.Name.text());
     case FieldRef::Kind::Author:
-        return utf8FromCp1252(rec.Author.text());
+        return escapedText(rec.Author.text());
     case FieldRef::Kind::Email:
-        return utf8FromCp1252(rec.Email.text());
+        return escapedText(rec.Email.text());
     case FieldRef::Kind::NoteLine:
-        return utf8FromCp1252(rec.Notes[static_cast<std::size_t>(f.note)].text());
+        return escapedText(rec.Notes[static_cast<std::size_t>(f.note)].text());
     case FieldRef::Kind::Notes: {
         int last = 0;
         for (int i = 0; i < NoteLineCount; ++i)
@@ -263,7 +264,7 @@ std::string displayText(const FieldRef& f, const PatchRecord& rec) {
         for (int i = 0; i <= last; ++i) {
             if (i > 0)
                 out += '\n';
-            out += utf8FromCp1252(rec.Notes[static_cast<std::size_t>(i)].text());
+            out += escapedText(rec.Notes[static_cast<std::size_t>(i)].text());
         }
         return out;
     }
@@ -306,42 +307,51 @@ std::optional<std::string> setText(const FieldRef& f, std::string_view utf8, Pat
         if ((b < 0x20 && !(manyLines && c == '\n')) || b == 0x7F)
             return field + ": " + inQuotes(utf8) + " refused; it holds a control character";
     }
+    // Control characters come as the escapes get prints (\t, \x1b, \\ for a
+    // backslash), so that what get printed can be given back. Notes' lines
+    // are split first: an escaped \n is a byte within a line.
+    std::vector<std::string_view> parts;
+    std::string_view rest = *bytes;
+    for (;;) {
+        const std::size_t lf = manyLines ? rest.find('\n') : std::string_view::npos;
+        parts.push_back(rest.substr(0, lf));
+        if (lf == std::string_view::npos)
+            break;
+        rest.remove_prefix(lf + 1);
+    }
+    if (parts.size() > static_cast<std::size_t>(NoteLineCount))
+        return field + ": " + std::to_string(parts.size()) + " lines refused; it takes at most 20";
+    std::vector<std::string> texts;
+    for (const std::string_view part : parts) {
+        std::optional<std::string> text = unescapedText(part, &bad);
+        if (!text)
+            return field + ": " + inQuotes(utf8) + " refused; " + inQuotes(bad) +
+                   " is no escape (a backslash is written \\\\)";
+        texts.push_back(std::move(*text));
+    }
     switch (f.kind) {
     case FieldRef::Kind::Value:
         break;
     case FieldRef::Kind::Name:
-        rec.Name.assign(*bytes);
+        rec.Name.assign(texts[0]);
         break;
     case FieldRef::Kind::Author:
-        rec.Author.assign(*bytes);
+        rec.Author.assign(texts[0]);
         break;
     case FieldRef::Kind::Email:
-        rec.Email.assign(*bytes);
+        rec.Email.assign(texts[0]);
         break;
     case FieldRef::Kind::NoteLine:
-        rec.Notes[static_cast<std::size_t>(f.note)].assign(*bytes);
+        rec.Notes[static_cast<std::size_t>(f.note)].assign(texts[0]);
         break;
-    case FieldRef::Kind::Notes: {
-        std::vector<std::string_view> lines;
-        std::string_view rest = *bytes;
-        for (;;) {
-            const std::size_t lf = rest.find('\n');
-            lines.push_back(rest.substr(0, lf));
-            if (lf == std::string_view::npos)
-                break;
-            rest.remove_prefix(lf + 1);
-        }
-        if (lines.size() > static_cast<std::size_t>(NoteLineCount))
-            return field + ": " + std::to_string(lines.size()) +
-                   " lines refused; it takes at most 20";
+    case FieldRef::Kind::Notes:
         for (std::size_t i = 0; i < rec.Notes.size(); ++i) {
-            if (i < lines.size())
-                rec.Notes[i].assign(lines[i]);
+            if (i < texts.size())
+                rec.Notes[i].assign(texts[i]);
             else
                 rec.Notes[i].length = 0;
         }
         break;
-    }
     }
     return std::nullopt;
 }

@@ -30,7 +30,8 @@ std::optional<FieldRef> findField(std::string_view name);
 FieldRef fieldArg(std::string_view name);
 
 // What the panel shows for a value (empty for the third modulation value
-// while the type has no use for it), or a text in UTF-8. Notes are its lines
+// while the type has no use for it), or a text in UTF-8 with its control
+// characters and backslashes as escapes (escapedText). Notes are its lines
 // up to the last one in use, joined by line feeds.
 std::string displayText(const FieldRef& f, const PatchRecord& rec);
 
@@ -47,11 +48,12 @@ std::optional<std::string> setValueText(const Parameter& p, std::string_view tex
 // reader read back, inside the editor's range.
 std::optional<std::string> setValueRaw(const Parameter& p, std::string_view text, PatchRecord& rec);
 
-// Sets a text from UTF-8: encoded in Windows-1252 and cut to the field's
-// length. A character the code page cannot hold, or a control character, is
-// refused. For Notes, line feeds separate the lines (at most 20); the lines
-// not given are emptied. Returns the reason when refused; `rec` is then
-// unchanged.
+// Sets a text from UTF-8: encoded in Windows-1252, its escapes read back
+// (unescapedText) and cut to the field's length. A character the code page
+// cannot hold, a control character given as it is, or a backslash that
+// starts no escape is refused. For Notes, line feeds separate the lines (at
+// most 20); the lines not given are emptied. Returns the reason when
+// refused; `rec` is then unchanged.
 std::optional<std::string> setText(const FieldRef& f, std::string_view utf8, PatchRecord& rec);
 
 // What a value takes, for messages: "0..800", "On, OFF", "-oo, -64..12".

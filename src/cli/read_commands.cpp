@@ -5,6 +5,7 @@
 #include "files/file_error.h"
 #include "model/windows1252.h"
 #include "record_view.h"
+#include "text_escapes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,27 +26,54 @@ FileKind Command::kindArg(const std::string& arg) const {
     if (o.type)
         return *o.type == "ktb" ? FileKind::Bank : FileKind::PatchText;
     if (arg == "-")
-        throw UsageError("give --type kt9 or --type ktb to read standard input");
-    throw UsageError("'" + arg +
-                     "' is neither a patch text file (.kt9, .kt8) nor a bank file (.ktb); "
-                     "name its kind with --type");
+        throw FileUsageError(arg, "give --type kt9 or --type ktb to name its kind");
+    throw FileUsageError(arg, "neither a patch text file (.kt9, .kt8) nor a bank file (.ktb) by "
+                              "its name; name its kind with --type");
 }
 
 void Command::expectKind(const std::string& arg, FileKind wanted) const {
-    if (arg == "-")
+    const FileKind named = arg == "-" ? FileKind::Unknown : fileKindOf(pathOf(arg));
+    const std::optional<FileKind> typed =
+        o.type ? std::optional<FileKind>(*o.type == "ktb" ? FileKind::Bank : FileKind::PatchText)
+               : std::nullopt;
+    // "-" is what its place says unless --type says otherwise; a name that
+    // tells nothing is what --type says.
+    const FileKind kind = named != FileKind::Unknown ? named
+                          : typed                    ? *typed
+                          : arg == "-"               ? wanted
+                                                     : FileKind::Unknown;
+    if (kind == wanted)
         return;
-    const FileKind kind = fileKindOf(pathOf(arg));
-    if (kind == wanted || (kind == FileKind::Unknown && o.type && kindArg(arg) == wanted))
-        return;
-    throw UsageError(
-        "'" + arg + "' is not a " +
-        (wanted == FileKind::Bank ? "bank file (.ktb)" : "patch text file (.kt9, .kt8)"));
+    std::string reason =
+        wanted == FileKind::Bank ? "not a bank file (.ktb)" : "not a patch text file (.kt9, .kt8)";
+    if (named == FileKind::Unknown)
+        reason += typed ? "; --type says " + *o.type : "; name its kind with --type";
+    throw FileUsageError(arg, reason);
 }
+
+namespace {
+
+// "U01-U04, U11-U14, ...": the patch numbers run in groups, one for each
+// first digit.
+std::string patchNumberGroups() {
+    std::string groups;
+    int first = 1;
+    for (int s = 2; s <= SlotCount + 1; ++s) {
+        if (s <= SlotCount && slotName(s)[1] == slotName(first)[1])
+            continue;
+        groups += (groups.empty() ? "" : ", ") + slotName(first) + "-" + slotName(s - 1);
+        first = s;
+    }
+    return groups;
+}
+
+} // namespace
 
 int slotArg(const std::string& arg) {
     if (auto slot = parseSlot(arg))
         return *slot;
-    throw UsageError("bad slot '" + arg + "': give 1..40 or a patch number U01..U94");
+    throw UsageError("bad slot '" + arg + "': give a slot 1..40 or a patch number " +
+                     patchNumberGroups());
 }
 
 bool printRecordDifferences(std::ostream& out, const PatchRecord& a, const PatchRecord& b,
@@ -82,6 +110,21 @@ template <typename Step> bool eachFile(Command& c, Step step) {
 
 std::string displayName(const std::string& arg) {
     return shownPath(pathOf(arg));
+}
+
+// A JSON object that starts with a file's name: in UTF-8, and where the
+// name's bytes are not well-formed UTF-8 (each such byte is U+FFFD there),
+// also as "file_bytes", the name's exact bytes as numbers.
+Json fileJson(const std::string& name) {
+    Json object = Json::object();
+    object["file"] = wellFormedUtf8(name);
+    if (object["file"].get_ref<const std::string&>() != name) {
+        Json bytes = Json::array();
+        for (const char ch : name)
+            bytes.push_back(static_cast<unsigned char>(ch));
+        object["file_bytes"] = std::move(bytes);
+    }
+    return object;
 }
 
 // One patch, or one bank, as the command reads it.
@@ -142,7 +185,7 @@ int show(Command& c) {
     for (const std::string& file : c.o.files) {
         kinds.push_back(c.kindArg(file));
         if (kinds.back() == FileKind::PatchText && slot)
-            throw UsageError("--slot needs a bank file, '" + file + "' is a patch text file");
+            throw FileUsageError(file, "a patch text file; --slot needs a bank file");
     }
     int status = ExitOk;
     Json all = Json::array();
@@ -164,9 +207,11 @@ int show(Command& c) {
             if (c.o.json) {
                 if (c.o.files.size() == 1)
                     c.out() << json.dump(4) << '\n';
-                else
-                    all.push_back(Json{{"file", displayName(file)},
-                                       {l.bank && !slot ? "bank" : "patch", std::move(json)}});
+                else {
+                    Json entry = fileJson(displayName(file));
+                    entry[l.bank && !slot ? "bank" : "patch"] = std::move(json);
+                    all.push_back(std::move(entry));
+                }
                 return;
             }
             headers.print(c.out(), displayName(file));
@@ -213,11 +258,12 @@ int check(Command& c) {
                 for (const ReadFailure& f : report.failed)
                     failed.push_back(
                         {{"field", fieldInfo(f.field).name}, {"cell", utf8FromCp1252(f.cell)}});
-                results.push_back({{"file", name},
-                                   {"failures", report.failures},
-                                   {"repairs", report.repairs},
-                                   {"cut", report.cut},
-                                   {"failed", std::move(failed)}});
+                Json result = fileJson(name);
+                result["failures"] = report.failures;
+                result["repairs"] = report.repairs;
+                result["cut"] = report.cut;
+                result["failed"] = std::move(failed);
+                results.push_back(std::move(result));
                 return;
             }
             if (report.empty()) {
@@ -246,20 +292,23 @@ int list(Command& c) {
             const auto bank = c.io.loadBank(file);
             std::size_t nameWidth = 0;
             for (const PatchRecord& rec : bank->records())
-                nameWidth = std::max(nameWidth, shownWidth(utf8FromCp1252(rec.Name.text())));
+                nameWidth = std::max(nameWidth, shownWidth(escapedText(rec.Name.text())));
             if (!c.o.json)
                 headers.print(c.out(), displayName(file));
             for (int s = 1; s <= SlotCount; ++s) {
-                const std::string name = utf8FromCp1252((*bank)[s].Name.text());
-                const std::string author = utf8FromCp1252((*bank)[s].Author.text());
+                const PatchRecord& rec = (*bank)[s];
                 if (c.o.json) {
-                    rows.push_back({{"file", displayName(file)},
-                                    {"slot", s},
-                                    {"patch", slotName(s)},
-                                    {"name", name},
-                                    {"author", author}});
+                    Json row = fileJson(displayName(file));
+                    row["slot"] = s;
+                    row["patch"] = slotName(s);
+                    row["name"] = utf8FromCp1252(rec.Name.text());
+                    row["author"] = utf8FromCp1252(rec.Author.text());
+                    rows.push_back(std::move(row));
                     continue;
                 }
+                // For people: control characters as escapes.
+                const std::string name = escapedText(rec.Name.text());
+                const std::string author = escapedText(rec.Author.text());
                 std::string line(s < 10 ? 1 : 0, ' ');
                 line += std::to_string(s) + "  " + slotName(s);
                 if (!name.empty() || !author.empty())
@@ -281,7 +330,7 @@ int get(Command& c) {
     const FileKind kind = c.kindArg(c.o.file);
     const std::optional<int> slot = slotOption(c);
     if (kind == FileKind::PatchText && slot)
-        throw UsageError("--slot needs a bank file, '" + c.o.file + "' is a patch text file");
+        throw FileUsageError(c.o.file, "a patch text file; --slot needs a bank file");
     std::vector<FieldRef> fields;
     for (const std::string& word : c.o.words)
         fields.push_back(fieldArg(word));
@@ -338,7 +387,7 @@ int find(Command& c) {
                     c.out() << '\n';
                     return;
                 }
-                Json h = {{"file", name}};
+                Json h = fileJson(name);
                 if (s) {
                     h["slot"] = *s;
                     h["patch"] = slotName(*s);

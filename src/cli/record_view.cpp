@@ -2,6 +2,7 @@
 
 #include "model/parameter_table.h"
 #include "model/windows1252.h"
+#include "text_escapes.h"
 
 #include <algorithm>
 #include <string_view>
@@ -29,7 +30,7 @@ std::string withoutTrailingBlanks(std::string s) {
 }
 
 std::string quoted(std::string_view cp1252) {
-    return '"' + utf8FromCp1252(cp1252) + '"';
+    return '"' + escapedText(cp1252) + '"';
 }
 
 int lastNoteInUse(const PatchRecord& rec) {
@@ -52,9 +53,9 @@ std::string recordText(const PatchRecord& rec, int indent) {
     auto line = [&](const std::string& text) {
         out += withoutTrailingBlanks(margin + text) + '\n';
     };
-    line("Name:    " + utf8FromCp1252(rec.Name.text()));
-    line("Author:  " + utf8FromCp1252(rec.Author.text()));
-    line("E-mail:  " + utf8FromCp1252(rec.Email.text()));
+    line("Name:    " + escapedText(rec.Name.text()));
+    line("Author:  " + escapedText(rec.Author.text()));
+    line("E-mail:  " + escapedText(rec.Email.text()));
     for (int column = 1; column <= ColumnCount; ++column) {
         const std::string_view label = ColumnLabels[static_cast<std::size_t>(column - 1)];
         for (int row = 1; row <= RowCount; ++row) {
@@ -65,7 +66,7 @@ std::string recordText(const PatchRecord& rec, int indent) {
     const int last = std::max(lastNoteInUse(rec), 0);
     for (int i = 0; i <= last; ++i)
         line((i == 0 ? "Notes:   " : "         ") +
-             utf8FromCp1252(rec.Notes[static_cast<std::size_t>(i)].text()));
+             escapedText(rec.Notes[static_cast<std::size_t>(i)].text()));
     return out;
 }
 
@@ -115,7 +116,7 @@ std::vector<std::string> recordDifferences(const PatchRecord& a, const PatchReco
 
 void printReport(std::ostream& out, const LoadReport& report) {
     for (const ReadFailure& f : report.failed)
-        out << "  " << fieldInfo(f.field).name << ": \"" << utf8FromCp1252(f.cell) << "\"\n";
+        out << "  " << fieldInfo(f.field).name << ": \"" << escapedText(f.cell) << "\"\n";
     if (report.cut)
         out << "  " << report.cutNote() << '\n';
 }

@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "fields.h"
 #include "files/file_error.h"
+#include "files/file_lock.h"
 #include "files/line_end_repair.h"
 #include "files/patch_text_writer.h"
 #include "files/safe_file.h"
@@ -146,8 +147,11 @@ int unpack(Command& c) {
     if (ec)
         throw FileError(dir, ec.message());
     std::vector<FileContent> files;
-    for (int slot = 1; slot <= SlotCount; ++slot)
+    std::vector<WriteLock> locks;
+    for (int slot = 1; slot <= SlotCount; ++slot) {
         files.push_back({slotFile(dir, slot), patchText((*bank)[slot])});
+        locks.push_back(lockForWriting(files.back().path));
+    }
     writeFilesAtomically(files);
     return ExitOk;
 }
@@ -246,8 +250,7 @@ int set(Command& c) {
     if (slot && c.o.all)
         throw UsageError("give --slot or --all, not both");
     if (kind == FileKind::PatchText && (slot || c.o.all))
-        throw UsageError("--slot and --all need a bank file, '" + c.o.file +
-                         "' is a patch text file");
+        throw FileUsageError(c.o.file, "a patch text file; --slot and --all need a bank file");
     if (kind == FileKind::Bank && !slot && !c.o.all)
         throw UsageError("give --slot SLOT or --all to set values in a bank");
     const std::vector<Assignment> list = assignments(c.o.words);

@@ -1,6 +1,7 @@
 #include "line_end_repair.h"
 
 #include "file_error.h"
+#include "file_lock.h"
 #include "safe_file.h"
 
 #include <cstdint>
@@ -98,9 +99,16 @@ unsigned repairLineEnds(std::string& bytes) {
 
 unsigned repairFileBytes(const std::filesystem::path& path, std::string& bytes, RepairMode mode,
                          bool* rewritten) {
+    const std::string read = mode == RepairMode::InPlace ? bytes : std::string();
     const unsigned count = repairLineEnds(bytes);
     if (mode == RepairMode::InPlace && count > 0) {
         try {
+            // Rewritten under the writers' lock, and only while the file
+            // still holds what was read: a change another program saved in
+            // the meantime is not undone.
+            const WriteLock lock = lockForWriting(path);
+            if (readFilePrefix(path, read.size() + 1) != read)
+                return count;
             writeFileAtomically(path, bytes);
             if (rewritten)
                 *rewritten = true;

@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #else
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,6 +219,10 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         fail(GetLastError());
 }
 
+std::filesystem::path saveTarget(const std::filesystem::path& path) {
+    return path;
+}
+
 // Each rename is written through on its own; there is no folder to sync.
 void writeFilesAtomically(const std::vector<FileContent>& files) {
     for (const FileContent& f : files)
@@ -237,17 +240,10 @@ struct PendingWrite {
     std::filesystem::path temp;
 };
 
-// Saving through a symbolic link replaces the file it points to, not the
-// link itself. What is there must be a regular file the user may write.
+// What is there must be a regular file the user may write.
 std::filesystem::path checkedTarget(const std::filesystem::path& path, struct stat& st,
                                     bool& exists) {
-    std::filesystem::path target = path;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
+    const std::filesystem::path target = saveTarget(path);
     exists = false;
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
@@ -341,6 +337,41 @@ void syncFolder(const std::filesystem::path& folder) {
 }
 
 } // namespace
+
+std::filesystem::path saveTarget(const std::filesystem::path& path) {
+    // Followed one link at a time, as the system does, so that every link on
+    // the way is held to the rule of the folder it lies in.
+    constexpr int MaxLinks = 40;
+    std::filesystem::path current = path;
+    for (int links = 0; links < MaxLinks; ++links) {
+        struct stat link {};
+        // A link to nothing (or to what cannot be looked at) is replaced
+        // itself by the save, as is a name that is no link.
+        if (::lstat(current.c_str(), &link) != 0)
+            return path;
+        if (!S_ISLNK(link.st_mode))
+            return current;
+        std::filesystem::path folder = current.parent_path();
+        if (folder.empty())
+            folder = ".";
+        struct stat dir {};
+        if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
+            (dir.st_mode & S_IWOTH) && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid)
+            throw FileError(path, "Symbolic link in a shared folder belongs to another user; "
+                                  "not followed");
+        std::string to(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : PATH_MAX) + 1,
+                       '\0');
+        const ssize_t n = ::readlink(current.c_str(), to.data(), to.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= to.size())
+            return path;
+        to.resize(static_cast<std::size_t>(n));
+        const std::filesystem::path next(to);
+        // A relative link is read from its own folder; the folder part is
+        // joined as written, for the system to resolve as it would.
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return path; // a loop of links: the save reports it
+}
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     const PendingWrite w = writeTemporary(path, bytes);

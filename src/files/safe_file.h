@@ -14,6 +14,14 @@ namespace tonevault {
 // FileError, the old file is intact and no temporary file is left behind.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The file a save to `path` replaces: the file a symbolic link points to,
+// where the link may be followed, else `path` itself. In a folder that is
+// sticky and writable by everyone (/tmp), a link is followed only where the
+// system would follow it for open(): when it belongs to the user or to the
+// folder's owner; any other is refused with FileError, since another user
+// may have planted it to turn the save onto a file of theirs choosing.
+std::filesystem::path saveTarget(const std::filesystem::path& path);
+
 struct FileContent {
     std::filesystem::path path;
     std::string bytes;

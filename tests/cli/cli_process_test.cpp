@@ -180,6 +180,74 @@ TEST_F(CliProcess, ANameThatIsNotUtf8IsFound) {
     EXPECT_EQ(missing.err, "tonevault-cli: gon\xE9.kt9: No such file or directory\n");
 }
 
+// Commands started as children that wait at a gate, so that they begin as
+// nearly together as the system allows once the gate opens.
+class TogetherStart {
+  public:
+    TogetherStart() { EXPECT_EQ(::pipe(gate_), 0); }
+    ~TogetherStart() {
+        open();
+        ::close(gate_[0]);
+    }
+    void start(std::vector<std::string> args) {
+        args.insert(args.begin(), TONEVAULT_CLI_EXE);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(gate_[1]);
+            char byte;
+            while (::read(gate_[0], &byte, 1) > 0) {
+            }
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 1);
+            ::dup2(devNull, 2);
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        children_.push_back(child);
+    }
+    void open() {
+        if (gate_[1] >= 0)
+            ::close(gate_[1]);
+        gate_[1] = -1;
+    }
+    // Opens the gate and returns each child's exit status.
+    std::vector<int> finish() {
+        open();
+        std::vector<int> statuses;
+        for (const pid_t child : children_) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            statuses.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+        children_.clear();
+        return statuses;
+    }
+
+  private:
+    int gate_[2] = {-1, -1};
+    std::vector<pid_t> children_;
+};
+
+TEST_F(CliProcess, TwoCommandsWritingOneBankAtOnceKeepBothChanges) {
+    constexpr int Rounds = 30;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        writeBank("b.ktb", *clearedBank());
+        TogetherStart together;
+        together.start({"set", "--slot", "1", "b.ktb", "Name=Alpha"});
+        together.start({"set", "--slot", "2", "b.ktb", "Name=Bravo"});
+        ASSERT_EQ(together.finish(), (std::vector<int>{0, 0}));
+        const auto bank = readBank("b.ktb");
+        ASSERT_EQ((*bank)[1].Name.text(), "Alpha");
+        ASSERT_EQ((*bank)[2].Name.text(), "Bravo");
+    }
+    EXPECT_EQ(namesIn("."), std::vector<std::string>{"b.ktb"});
+}
+
 TEST_F(CliProcess, NoQtIsLoaded) {
     // The dynamic loader lists what it would load and exits.
     const CliRun run = exe({"--version"}, {.environment = {"LD_TRACE_LOADED_OBJECTS=1"}});

@@ -224,3 +224,70 @@ TEST(SafeFile, WhenOneOfSeveralFilesCannotBeWrittenNoneIsTouched) {
     EXPECT_EQ(test::readAll(dir / "01.kt9"), "old one");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"01.kt9", "02.kt9", "03.kt9"}));
 }
+
+TEST(SafeFile, ALinkInASharedStickyFolderIsFollowedOnlyAsTheSystemWouldForOpen) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give links and folders to another user";
+    constexpr uid_t Other = 65534;
+    const uid_t me = ::geteuid();
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky shared folder", 01777, me, Other, false},
+        {"the user's own link there", 01777, Other, me, true},
+        {"a link of the folder's owner", 01777, Other, Other, true},
+        {"another user's link in a shared folder that is not sticky", 0777, me, Other, true},
+        {"another user's link in a sticky folder only its owner writes", 01755, me, Other, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto shared = dir / "shared";
+        std::filesystem::create_directory(shared);
+        ::chmod(shared.c_str(), c.folderMode);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
+        const auto victim = dir / "victim.kt9";
+        test::writeAll(victim, "mine");
+        const auto link = shared / "p.kt9";
+        std::filesystem::create_symlink(victim, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, 0), 0);
+
+        const std::string reason = reasonOf([&] { writeFileAtomically(link, "saved"); });
+        if (c.followed) {
+            EXPECT_EQ(reason, "no error");
+            EXPECT_EQ(test::readAll(victim), "saved");
+            EXPECT_TRUE(std::filesystem::is_symlink(link));
+        } else {
+            EXPECT_EQ(reason,
+                      "Symbolic link in a shared folder belongs to another user; not followed");
+            EXPECT_EQ(test::readAll(victim), "mine");
+            EXPECT_EQ(saveTarget(link), link);
+        }
+    }
+}
+
+TEST(SafeFile, EveryLinkOnTheWayIsHeldToTheRule) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    // The user's own link leads to another user's link in a shared folder.
+    TempDir dir;
+    const auto shared = dir / "shared";
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    test::writeAll(dir / "victim.kt9", "mine");
+    std::filesystem::create_symlink(dir / "victim.kt9", shared / "planted");
+    ASSERT_EQ(::lchown((shared / "planted").c_str(), 65534, 0), 0);
+    std::filesystem::create_symlink("shared/planted", dir / "mine.kt9");
+    EXPECT_NE(reasonOf([&] { writeFileAtomically(dir / "mine.kt9", "saved"); }), "no error");
+    EXPECT_EQ(test::readAll(dir / "victim.kt9"), "mine");
+    // A relative link is read from its own folder.
+    std::filesystem::create_symlink("victim.kt9", dir / "rel.kt9");
+    EXPECT_EQ(reasonOf([&] { writeFileAtomically(dir / "rel.kt9", "saved"); }), "no error");
+    EXPECT_EQ(test::readAll(dir / "victim.kt9"), "saved");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "rel.kt9"));
+}

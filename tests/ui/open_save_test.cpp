@@ -1,6 +1,8 @@
 #include "app/application.h"
 #include "fake_dialogs.h"
 #include "files/bank_file.h"
+#include "files/file_lock.h"
+#include "files/safe_file.h"
 #include "files/patch_text_writer.h"
 #include "platform/native_path.h"
 #include "ui/main/main_form.h"
@@ -17,6 +19,9 @@
 #include <QTest>
 
 #include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tonevault {
 FakeDialogs& applicationDialogs();
@@ -277,4 +282,34 @@ TEST_F(OpenSaveTest, KeysAndMenuItemsDoNothingDuringAnEditOrWhenCancelled) {
     EXPECT_EQ(dialogs.fileDialogsShown[1].title, "Save Patch/Bank");
     EXPECT_TRUE(form->openDialog().fileName.isEmpty());
     EXPECT_TRUE(form->saveDialog().fileName.isEmpty());
+}
+
+// Save takes the lock tonevault-cli's writing commands hold: it waits for a
+// command that is rewriting the file, and so lands after it, not under it.
+TEST_F(OpenSaveTest, SaveWaitsForAnotherWriterOfTheSameFile) {
+    const QString bank = path("live.ktb");
+    writeAll(bank, "old bank");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const WriteLock lock = lockForWriting(nativePath(bank));
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::usleep(300 * 1000); // the editor's Save comes in the meantime
+        writeFileAtomically(nativePath(bank), "the command's bank");
+        ::_exit(lock.held() ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 0); // the child holds the lock
+    ::close(ready[0]);
+    save(bank, 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(applicationDialogs().errors.isEmpty());
+    EXPECT_EQ(readAll(bank).size(), 73920);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"live.ktb"});
 }

@@ -3,6 +3,7 @@
 #include "command_guard.h"
 #include "copy_form.h"
 #include "files/bank_file.h"
+#include "files/file_lock.h"
 #include "files/patch_text_reader.h"
 #include "files/patch_text_writer.h"
 #include "files/text_ops.h"
@@ -589,6 +590,8 @@ void TMainForm::SaveBank_PatchClick() {
                                     .arg(QDir::toNativeSeparators(name))))
         return;
     const std::filesystem::path path = nativePath(name);
+    // Never in the middle of a tonevault-cli command that rewrites the file.
+    const WriteLock lock = lockForWriting(path);
     if (bank)
         SaveBankFile(path, session_.bank);
     else
