@@ -16,11 +16,12 @@ namespace {
 using ::testing::HasSubstr;
 using Json = nlohmann::json;
 
-// Whether `text` holds a byte a terminal would act on, line feeds aside.
+// Whether `text` holds a byte a terminal would act on, aside from the line
+// feeds and the tabs that get puts between fields.
 bool holdsControls(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
         const auto b = static_cast<unsigned char>(c);
-        return (b < 0x20 && c != '\n') || b == 0x7F;
+        return (b < 0x20 && c != '\n' && c != '\t') || b == 0x7F;
     });
 }
 
@@ -88,6 +89,7 @@ TEST_F(CliHostile, TextsReachTheTerminalAsEscapesAndGoBackThroughSet) {
     }
     EXPECT_THAT(cli({"show", "--slot", "1", "bank.ktb"}).out,
                 HasSubstr("Author:  A\\\\B\\tC\n"));
+    EXPECT_THAT(cli({"list", "bank.ktb"}).out, HasSubstr("Red  A\\\\B\\tC\n"));
     EXPECT_THAT(cli({"diff", "other.ktb", "bank.ktb"}).out,
                 HasSubstr(" -> \"line\\rwith CR\"\n"));
     // JSON keeps its own escaping.

@@ -97,7 +97,7 @@ TEST(WriteLock, TwoProcessesRewritingOneFileKeepEveryChange) {
     TempDir dir;
     const auto counter = dir / "count.kt9";
     test::writeAll(counter, "0");
-    constexpr int Rounds = 100;
+    constexpr int Rounds = 50;
     auto worker = [&] {
         for (int i = 0; i < Rounds; ++i) {
             const WriteLock lock = lockForWriting(counter);

@@ -266,7 +266,7 @@ TEST(SafeFile, ALinkInASharedStickyFolderIsFollowedOnlyAsTheSystemWouldForOpen) 
             EXPECT_EQ(reason,
                       "Symbolic link in a shared folder belongs to another user; not followed");
             EXPECT_EQ(test::readAll(victim), "mine");
-            EXPECT_EQ(saveTarget(link), link);
+            EXPECT_THROW(saveTarget(link), FileError);
         }
     }
 }
