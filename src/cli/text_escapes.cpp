@@ -2,6 +2,8 @@
 
 #include "model/windows1252.h"
 
+#include <algorithm>
+
 namespace tonevault::cli {
 
 namespace {
@@ -125,7 +127,8 @@ std::optional<std::string> unescapedText(std::string_view cp1252, std::string* b
         }
         default:
             if (bad)
-                *bad = utf8FromCp1252(cp1252.substr(i, std::min<std::size_t>(2, cp1252.size() - i)));
+                *bad =
+                    utf8FromCp1252(cp1252.substr(i, std::min<std::size_t>(2, cp1252.size() - i)));
             return std::nullopt;
         }
         ++i;

@@ -55,10 +55,10 @@ TEST(TextEscapes, ControlBytesAndBackslashesAreShownAndReadBack) {
 TEST(TextEscapes, NamesAreMadeWellFormedUtf8ByteForByte) {
     EXPECT_EQ(wellFormedUtf8("caf\xc3\xa9.kt9"), "caf\xc3\xa9.kt9");
     EXPECT_EQ(wellFormedUtf8("\xff.kt9"), "\xef\xbf\xbd.kt9");
-    EXPECT_EQ(wellFormedUtf8("caf\xe9"), "caf\xef\xbf\xbd");             // Latin-1 é
-    EXPECT_EQ(wellFormedUtf8("\xc0\xaf"), "\xef\xbf\xbd\xef\xbf\xbd");   // overlong "/"
+    EXPECT_EQ(wellFormedUtf8("caf\xe9"), "caf\xef\xbf\xbd");           // Latin-1 é
+    EXPECT_EQ(wellFormedUtf8("\xc0\xaf"), "\xef\xbf\xbd\xef\xbf\xbd"); // overlong "/"
     EXPECT_EQ(wellFormedUtf8("\xed\xa0\x80"), "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"); // surrogate
-    EXPECT_EQ(wellFormedUtf8("\xf0\x9f\x8e\xb8"), "\xf0\x9f\x8e\xb8");   // a guitar
+    EXPECT_EQ(wellFormedUtf8("\xf0\x9f\x8e\xb8"), "\xf0\x9f\x8e\xb8");                 // a guitar
 }
 
 class CliHostile : public CliTest {};
@@ -87,11 +87,9 @@ TEST_F(CliHostile, TextsReachTheTerminalAsEscapesAndGoBackThroughSet) {
         EXPECT_FALSE(holdsControls(run.out)) << run.out;
         EXPECT_THAT(run.out, HasSubstr("\\x1b]0;pwned\\x07\\x1b[31mRed"));
     }
-    EXPECT_THAT(cli({"show", "--slot", "1", "bank.ktb"}).out,
-                HasSubstr("Author:  A\\\\B\\tC\n"));
+    EXPECT_THAT(cli({"show", "--slot", "1", "bank.ktb"}).out, HasSubstr("Author:  A\\\\B\\tC\n"));
     EXPECT_THAT(cli({"list", "bank.ktb"}).out, HasSubstr("Red  A\\\\B\\tC\n"));
-    EXPECT_THAT(cli({"diff", "other.ktb", "bank.ktb"}).out,
-                HasSubstr(" -> \"line\\rwith CR\"\n"));
+    EXPECT_THAT(cli({"diff", "other.ktb", "bank.ktb"}).out, HasSubstr(" -> \"line\\rwith CR\"\n"));
     // JSON keeps its own escaping.
     const Json json = Json::parse(cli({"show", "--json", "--slot", "1", "bank.ktb"}).out);
     EXPECT_EQ(json["Name"], "\x1b]0;pwned\x07\x1b[31mRed");
@@ -101,7 +99,8 @@ TEST_F(CliHostile, TextsReachTheTerminalAsEscapesAndGoBackThroughSet) {
         SCOPED_TRACE(field);
         std::string shown = cli({"get", "--slot", "1", "bank.ktb", field}).out;
         shown.pop_back(); // the line feed get ends with
-        const CliRun set = cli({"set", "--slot", "2", "bank.ktb", std::string(field) + "=" + shown});
+        const CliRun set =
+            cli({"set", "--slot", "2", "bank.ktb", std::string(field) + "=" + shown});
         ASSERT_EQ(set.status, ExitOk) << set.err;
     }
     const auto after = readBank("bank.ktb");
@@ -194,7 +193,8 @@ TEST_F(CliHostile, BytesAfterTheFortiethRecordStay) {
     EXPECT_EQ(readBytes("b.ktb").size(), BankFileSize + 1);
     EXPECT_EQ(readBytes("b.ktb").back(), 'x');
     // Through standard input and output as well.
-    const CliRun piped = cli({"set", "--slot", "1", "--type", "ktb", "-", "Name=Gamma"}, bankBytes(*bank) + tail);
+    const CliRun piped =
+        cli({"set", "--slot", "1", "--type", "ktb", "-", "Name=Gamma"}, bankBytes(*bank) + tail);
     ASSERT_EQ(piped.status, ExitOk) << piped.err;
     EXPECT_EQ(piped.out.substr(BankFileSize), tail);
     EXPECT_EQ(namesIn("."), (std::vector<std::string>{"b.ktb", "dir", "in.kt9"}));
@@ -248,8 +248,9 @@ TEST_F(CliHostile, MessagesAboutAFileNameTheFile) {
          "tonevault-cli: notes.txt: a patch text file; --slot needs a bank file"},
         {{"set", "--slot", "1", "--type", "kt9", "notes.txt", "Name=A"},
          "tonevault-cli: notes.txt: a patch text file; --slot and --all need a bank file"},
-        {{"show", "-"}, "tonevault-cli: standard input: give --type kt9 or --type ktb to name "
-                        "its kind"},
+        {{"show", "-"},
+         "tonevault-cli: standard input: give --type kt9 or --type ktb to name "
+         "its kind"},
         {{"swap", "b.ktb", "U05", "1"},
          "tonevault-cli: swap: bad slot 'U05': give a slot 1..40 or a patch number U01-U04, "
          "U11-U14, U21-U24, U31-U34, U41-U44, U51-U54, U61-U64, U71-U74, U81-U84, U91-U94"},

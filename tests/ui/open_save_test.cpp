@@ -2,8 +2,8 @@
 #include "fake_dialogs.h"
 #include "files/bank_file.h"
 #include "files/file_lock.h"
-#include "files/safe_file.h"
 #include "files/patch_text_writer.h"
+#include "files/safe_file.h"
 #include "platform/native_path.h"
 #include "ui/main/main_form.h"
 
