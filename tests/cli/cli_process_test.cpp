@@ -32,6 +32,16 @@ std::string scratchFile(const std::string& bytes = {}) {
     return name;
 }
 
+// In a child: becomes the program `line` names, or ends with 127.
+[[noreturn]] void execLine(std::vector<std::string>& line) {
+    std::vector<char*> argv;
+    for (std::string& a : line)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
 // The real executable in a child process: exit statuses and signals reach
 // the test as they reach a shell, and bytes pass through real descriptors.
 CliRun exe(const std::vector<std::string>& args, const ExeSetup& setup = {}) {
@@ -63,12 +73,7 @@ CliRun exe(const std::vector<std::string>& args, const ExeSetup& setup = {}) {
         ::dup2(inFd, 0);
         ::dup2(outFd, 1);
         ::dup2(errFd, 2);
-        std::vector<char*> argv;
-        for (std::string& a : line)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        execLine(line);
     }
     if (setup.closedPipe)
         ::close(pipeFds[1]);
@@ -200,12 +205,7 @@ class TogetherStart {
             const int devNull = ::open("/dev/null", O_WRONLY);
             ::dup2(devNull, 1);
             ::dup2(devNull, 2);
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+            execLine(args);
         }
         children_.push_back(child);
     }

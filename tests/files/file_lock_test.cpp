@@ -9,21 +9,9 @@
 #include <unistd.h>
 
 using namespace tonevault;
+using tonevault::test::reasonOf;
 using tonevault::test::TempDir;
 using namespace std::chrono_literals;
-
-namespace {
-
-std::string reasonOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e.reason();
-    }
-    return "no error";
-}
-
-} // namespace
 
 TEST(WriteLock, ASecondWriterWaitsForTheFirstAndNoLockFileStays) {
     TempDir dir;

@@ -16,18 +16,10 @@
 #include <unistd.h>
 
 using namespace tonevault;
+using tonevault::test::reasonOf;
 using tonevault::test::TempDir;
 
 namespace {
-
-std::string reasonOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e.reason();
-    }
-    return "no error";
-}
 
 // Lowers the largest file this process may write, so a write runs out of room
 // part way as on a full disk, whoever runs the tests.

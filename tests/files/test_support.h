@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/file_error.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,6 +45,17 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// What a FileError the action throws gives as its reason; "no error" when
+// it throws none.
+inline std::string reasonOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FileError& e) {
+        return e.reason();
+    }
+    return "no error";
+}
 
 inline std::string readAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
