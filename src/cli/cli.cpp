@@ -116,7 +116,9 @@ std::vector<Subcommand> build(CLI::App& app, Options& o) {
     addDryRun(s, o);
     positional(s, "FILE", o.file, "a patch text file or a bank");
     positionals(s, "FIELD=VALUE", o.words,
-                "VALUE as the panel shows it (On, -oo, 1.50, CHO, 350), or a text");
+                "VALUE as the panel shows it (On, -oo, 1.50, CHO, 350), or a text (with "
+                "\\\\, \\t, \\x1b for a backslash and control characters, as get prints "
+                "them)");
 
     s = add("find", "list the slots and files whose values meet every condition", find);
     s->footer(std::string(FindFooter) + "\n\n" + SubcommandFooter);

@@ -198,6 +198,9 @@ TEST_F(CliHostile, BytesAfterTheFortiethRecordStay) {
     ASSERT_EQ(piped.status, ExitOk) << piped.err;
     EXPECT_EQ(piped.out.substr(BankFileSize), tail);
     EXPECT_EQ(namesIn("."), (std::vector<std::string>{"b.ktb", "dir", "in.kt9"}));
+    // The editor's Save writes a bank file as it is, 73920 bytes.
+    SaveBankFile("b.ktb", *bank);
+    EXPECT_EQ(readBytes("b.ktb"), bankBytes(*bank));
 }
 
 TEST_F(CliHostile, AFileAnotherWriterHoldsIsReportedAfterAWhile) {
