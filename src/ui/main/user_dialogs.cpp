@@ -63,7 +63,10 @@ class FileDialog final : public QFileDialog {
     using QFileDialog::QFileDialog;
 
     void accept() override {
-        if (acceptMode() == AcceptSave && !selectedFiles().isEmpty()) {
+        // A platform dialog has closed by now and must not be kept waiting:
+        // only Qt's own, which has the name box, stays open.
+        const bool ownDialog = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) != nullptr;
+        if (ownDialog && acceptMode() == AcceptSave && !selectedFiles().isEmpty()) {
             const QFileInfo file(selectedFiles().constFirst());
             const QFileInfo folder(file.absolutePath());
             if (!file.isDir() && !folder.isDir()) {
