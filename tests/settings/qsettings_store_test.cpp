@@ -34,6 +34,19 @@ class QSettingsStoreTest : public ::testing::Test {
         return path;
     }
 
+    // Closes as the program does, with the design values; the write must
+    // fail and name the file. Gives the reason.
+    static std::string failedWriteReason(QSettingsStore& store, const QString& name) {
+        try {
+            writeWindowSettings(store, WindowSettings{});
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const FileError& e) {
+            EXPECT_EQ(QString::fromStdString(e.path().string()), name);
+            return e.reason();
+        }
+        return {};
+    }
+
     QTemporaryDir dir;
 };
 
@@ -112,13 +125,7 @@ TEST_F(QSettingsStoreTest, AnUnreadableStoreGivesTheDefaultsAndAFailedWriteNames
         SCOPED_TRACE(name.toStdString());
         QSettingsStore store(name);
         EXPECT_EQ(readMainWindowSettings(store), MainWindowSettings{});
-        try {
-            writeWindowSettings(store, WindowSettings{});
-            ADD_FAILURE() << "the write did not fail";
-        } catch (const FileError& e) {
-            EXPECT_EQ(QString::fromStdString(e.path().string()), name);
-            EXPECT_FALSE(e.reason().empty());
-        }
+        EXPECT_FALSE(failedWriteReason(store, name).empty());
     }
 }
 
@@ -215,13 +222,7 @@ TEST_F(QSettingsStoreTest, AFifoOrAnOversizedFileGivesTheDefaultsAndIsNotWritten
         QSettingsStore store(name);
         EXPECT_FALSE(store.keyExists());
         EXPECT_EQ(readMainWindowSettings(store), MainWindowSettings{});
-        try {
-            writeWindowSettings(store, WindowSettings{});
-            ADD_FAILURE() << "the write did not fail";
-        } catch (const FileError& e) {
-            EXPECT_EQ(QString::fromStdString(e.path().string()), name);
-            EXPECT_EQ(e.reason(), reason);
-        }
+        EXPECT_EQ(failedWriteReason(store, name), reason);
     }
     done = true;
     rescue.join();
