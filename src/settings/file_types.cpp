@@ -239,7 +239,9 @@ fs::path runningProgram() {
 #ifdef Q_OS_LINUX
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && self.is_absolute())
+    // A program replaced since it started (rebuilt, upgraded) reads as
+    // "PATH (deleted)"; Qt knows to take that apart.
+    if (!ec && self.is_absolute() && fs::exists(self, ec))
         return self;
 #endif
     return nativePath(QCoreApplication::applicationFilePath());
