@@ -2,7 +2,6 @@
 #include "companions.h"
 #include "files/file_size_signal.h"
 #include "named_file.h"
-#include "platform/native_path.h"
 #include "settings/file_types.h"
 #include "settings/qsettings_store.h"
 #include "settings/startup_argument.h"
@@ -30,13 +29,14 @@ int main(int argc, char** argv) {
     // The file named on the command line (by a file manager, say) is read
     // before the window first appears; its report comes first, on its own.
     // Taken as the bytes it is: a name that is not valid UTF-8 must still
-    // open.
-    const std::filesystem::path argument = startupArgument(argc, argv);
+    // open. A relative name is made absolute at once, against the folder
+    // the program was started in.
+    const std::filesystem::path argument = absoluteName(startupArgument(argc, argv));
     hooks.handleStartupArgument = [&](TMainForm& form) {
         OpenNamedFile(form, dialogs, argument, nullptr);
     };
-    hooks.openDroppedFile = [&](TMainForm& form, const QString& name) {
-        OpenNamedFile(form, dialogs, nativePath(name), &form);
+    hooks.openDroppedFile = [&](TMainForm& form, const std::filesystem::path& name) {
+        OpenNamedFile(form, dialogs, name, &form);
     };
     hooks.registerFiletypes = [] { RegisterFiletypes(); };
     hooks.unregisterFiletypes = [] { UnregisterFiletypes(); };

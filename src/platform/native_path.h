@@ -4,6 +4,7 @@
 // integration), where file names travel as QStrings.
 #include <QFile>
 #include <QString>
+#include <QUrl>
 
 #include <filesystem>
 
@@ -27,6 +28,22 @@ inline QString qtFileName(const std::filesystem::path& path) {
     return QString::fromStdWString(path.native());
 #else
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+// The local file a file: URL names, as the file system spells it. A file
+// manager percent-encodes a name's bytes; decoding them as text
+// (QUrl::toLocalFile()) would turn bytes that are not UTF-8 into U+FFFD and
+// name another file, so the bytes are decoded here.
+inline std::filesystem::path localFilePath(const QUrl& url) {
+#ifdef _WIN32
+    return std::filesystem::path(url.toLocalFile().toStdWString());
+#else
+    QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        bytes.prepend(QByteArrayLiteral("//") + url.host(QUrl::FullyEncoded).toLatin1());
+    return std::filesystem::path(std::string(bytes.constData(), bytes.size()));
 #endif
 }
 

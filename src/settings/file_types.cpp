@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QStringDecoder>
 
 #include <filesystem>
 #include <system_error>
@@ -82,6 +83,66 @@ void refreshCaches(const DesktopFolders& f, const DesktopToolRunner& run) {
             {QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("-t"), theme});
 }
 
+// The program's path as text for its desktop entry, which is UTF-8 and holds
+// no control characters but the escaped tab and line ends. A path that
+// cannot be written there is refused, rather than an entry written that
+// starts nothing.
+QString programForEntry(const fs::path& program) {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(program.native());
+#else
+    const std::string& bytes = program.native();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(QByteArray::fromStdString(bytes));
+    if (utf8.hasError())
+        throw FileError(program, "Not registered: the program's path is not UTF-8, which a "
+                                 "desktop entry cannot hold");
+    for (const char c : bytes)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ||
+            c == '\x7f')
+            throw FileError(program, "Not registered: the program's path holds a control "
+                                     "character, which a desktop entry cannot hold");
+    return text;
+#endif
+}
+
+// True when the program runs from where a package put it: PREFIX/bin, with
+// PREFIX/share one of the system's data folders and its entry there.
+bool installedSystemWide(const DesktopFolders& f, const fs::path& program) {
+    const fs::path share = program.parent_path().parent_path() / "share";
+    for (const QString& dir : f.dataDirs) {
+        const fs::path data = nativePath(dir);
+        std::error_code ec;
+        if (fs::is_regular_file(data / "applications" / nativePath(DesktopId), ec) &&
+            fs::equivalent(share, data, ec))
+            return true;
+    }
+    return false;
+}
+
+// Removes the files Register writes for the user, passing over what is
+// missing or cannot be removed; true when it removed any.
+bool removeUserCopies(const DesktopFolders& f) {
+    bool removed = false;
+    auto remove = [&](const QString& name) {
+        std::error_code ec;
+        removed = fs::remove(nativePath(name), ec) || removed;
+    };
+    remove(mimePackagePath(f));
+    remove(desktopEntryPath(f));
+    for (const QString& icon : iconFiles())
+        remove(iconPath(f, icon));
+    return removed;
+}
+
+void addDefaultToMimeApps(const DesktopFolders& f) {
+    const fs::path mimeApps = nativePath(mimeAppsPath(f));
+    const std::string before = readMimeApps(mimeApps).value_or(std::string());
+    const std::string after = addDefaultApplication(before, ourTypes(), DesktopId.toStdString());
+    if (after != before)
+        writeFile(mimeAppsPath(f), after);
+}
+
 } // namespace
 
 DesktopFolders DesktopFolders::forCurrentUser() {
@@ -92,7 +153,15 @@ DesktopFolders DesktopFolders::forCurrentUser() {
             return value;
         return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
     };
-    return {folder("XDG_DATA_HOME", ".local/share"), folder("XDG_CONFIG_HOME", ".config")};
+    QStringList dataDirs;
+    for (const QString& dir :
+         qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            dataDirs << dir;
+    if (dataDirs.isEmpty())
+        dataDirs = QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    return {folder("XDG_DATA_HOME", ".local/share"), folder("XDG_CONFIG_HOME", ".config"),
+            dataDirs};
 }
 
 void runDesktopTool(const QString& program, const QStringList& arguments) {
@@ -108,32 +177,35 @@ void runDesktopTool(const QString& program, const QStringList& arguments) {
     }
 }
 
-void registerFreedesktopFileTypes(const DesktopFolders& f, const QString& program,
-                                  const DesktopToolRunner& run) {
+void registerProgramFileTypes(const DesktopFolders& f, const fs::path& program,
+                              const DesktopToolRunner& run) {
+    if (installedSystemWide(f, program)) {
+        const bool removed = removeUserCopies(f);
+        addDefaultToMimeApps(f);
+        if (removed)
+            refreshCaches(f, run);
+        return;
+    }
+    const QString entry = desktopEntryText(desktopEntryTemplate(), programForEntry(program));
     writeFile(mimePackagePath(f), mimePackage());
-    writeFile(desktopEntryPath(f), desktopEntryText(desktopEntryTemplate(), program).toUtf8());
+    writeFile(desktopEntryPath(f), entry.toUtf8());
     for (const QString& icon : iconFiles())
         writeFile(iconPath(f, icon), iconFile(icon));
-
-    const fs::path mimeApps = nativePath(mimeAppsPath(f));
-    const std::string before = readMimeApps(mimeApps).value_or(std::string());
-    const std::string after = addDefaultApplication(before, ourTypes(), DesktopId.toStdString());
-    if (after != before)
-        writeFile(mimeAppsPath(f), after);
-
+    addDefaultToMimeApps(f);
     refreshCaches(f, run);
 }
 
+void registerFreedesktopFileTypes(const DesktopFolders& f, const QString& program,
+                                  const DesktopToolRunner& run) {
+    registerProgramFileTypes(f, nativePath(program), run);
+}
+
 void unregisterFreedesktopFileTypes(const DesktopFolders& f, const DesktopToolRunner& run) {
-    bool removed = false;
+    bool removed = removeUserCopies(f);
     auto remove = [&](const QString& name) {
         std::error_code ec;
         removed = fs::remove(nativePath(name), ec) || removed;
     };
-    remove(mimePackagePath(f));
-    remove(desktopEntryPath(f));
-    for (const QString& icon : iconFiles())
-        remove(iconPath(f, icon));
 
     try {
         const fs::path mimeApps = nativePath(mimeAppsPath(f));
@@ -159,9 +231,26 @@ void unregisterFreedesktopFileTypes(const DesktopFolders& f, const DesktopToolRu
 
 #ifndef Q_OS_WIN
 
+namespace {
+
+// The running program's path as its bytes: Qt's own answer is text, in
+// which a name that is not UTF-8 has already lost its bytes.
+fs::path runningProgram() {
+#ifdef Q_OS_LINUX
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    // A program replaced since it started (rebuilt, upgraded) reads as
+    // "PATH (deleted)"; Qt knows to take that apart.
+    if (!ec && self.is_absolute() && fs::exists(self, ec))
+        return self;
+#endif
+    return nativePath(QCoreApplication::applicationFilePath());
+}
+
+} // namespace
+
 void RegisterFiletypes() {
-    registerFreedesktopFileTypes(DesktopFolders::forCurrentUser(),
-                                 QCoreApplication::applicationFilePath());
+    registerProgramFileTypes(DesktopFolders::forCurrentUser(), runningProgram());
 }
 
 void UnregisterFiletypes() {

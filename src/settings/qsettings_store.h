@@ -6,6 +6,8 @@
 #include <QSettings>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tonevault {
 
@@ -26,8 +28,21 @@ class QSettingsStore final : public SettingsStore {
     // Where the settings live, for messages.
     QString location() const;
 
+    // A settings file larger than this is not one this program wrote.
+    static constexpr qint64 SizeLimit = 1024 * 1024;
+
   private:
+    void open(const QString& fileName);
+
     std::unique_ptr<QSettings> settings_;
+    QString fileName_;
+    // The bytes of a file QSettings found a line in that it cannot parse,
+    // taken when it was read.
+    std::optional<std::string> unparsed_;
+    // Why the file was not handed to QSettings (not a regular file, too
+    // large); empty when it was. The run then starts with the defaults and
+    // saves nothing.
+    std::string unusable_;
     // What this run wrote, to write again into a fresh file when the old one
     // could not be parsed.
     QMap<QString, int> written_;

@@ -5,6 +5,7 @@
 #include "files/text_ops.h"
 
 #include <string>
+#include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -33,10 +34,19 @@ std::filesystem::path startupArgument(int argc, char** argv) {
 #endif
 }
 
-void HandleStartupArgument(const std::filesystem::path& argument, Session& session,
+std::filesystem::path absoluteName(const std::filesystem::path& name) {
+    if (name.empty() || name.is_absolute())
+        return name;
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    return ec ? name : folder / name;
+}
+
+void HandleStartupArgument(const std::filesystem::path& given, Session& session,
                            const ReportSink& report, const DialogPreset& preset) {
-    if (argument.empty())
+    if (given.empty())
         return;
+    const std::filesystem::path argument = absoluteName(given);
     const std::string name = pathText(argument);
     if (namesPatchText(name)) {
         ReadPatchText(argument, session, report);

@@ -41,6 +41,9 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'postinst|prerm|postrm|preins
     fail "maintainer scripts where the triggers do the work"
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./usr/||' >"$tmp/contents"
+# The caches are the triggers' to make on the machine it is installed on.
+grep -E 'mime\.cache|globs2|mimeinfo\.cache|icon-theme\.cache' "$tmp/contents" &&
+    fail "the package carries a desktop cache"
 while read -r file; do
     grep -qxF "$file" "$tmp/contents" || fail "not in the package: /usr/$file"
 done < <(tonevault_expected_files "$2")

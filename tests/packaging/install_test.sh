@@ -21,8 +21,22 @@ need desktop-file-validate appstreamcli man groff xmllint update-mime-database r
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 prefix=$tmp/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+install_log=$(cmake --install "$build" --prefix "$prefix")
 share=$prefix/share
+
+# The install refreshed the prefix's caches, quietly, so that the file types
+# work without a further step; a staged install (a package's) makes none.
+noise=$(grep -vE '^-- (Install configuration|Installing|Up-to-date): ' <<<"$install_log" || true)
+[[ -z $noise ]] || fail "cmake --install said more than what it installed: $noise"
+grep -q 'application/x-tonevault-bank:\*\.ktb' "$share/mime/globs2" 2>/dev/null &&
+    [[ -f $share/mime/mime.cache ]] || fail "cmake --install did not refresh the prefix's MIME cache"
+grep -q 'application/x-tonevault-patch=tonevault.desktop' "$share/applications/mimeinfo.cache" 2>/dev/null ||
+    fail "cmake --install did not refresh the prefix's desktop cache"
+DESTDIR=$tmp/stage cmake --install "$build" --prefix /usr >/dev/null
+[[ -f $tmp/stage/usr/share/mime/packages/tonevault.xml ]] || fail "the staged install is incomplete"
+for cache in mime/mime.cache mime/globs2 applications/mimeinfo.cache; do
+    [[ ! -e $tmp/stage/usr/share/$cache ]] || fail "a staged install made $cache"
+done
 
 # shellcheck source=expected_files.sh
 . "$(dirname "$0")/expected_files.sh"

@@ -284,3 +284,72 @@ TEST_F(FileTypesTest, TheUsersFoldersComeFromTheXdgVariablesWhenAbsolute) {
     qputenv("XDG_DATA_HOME", data);
     qputenv("XDG_CONFIG_HOME", config);
 }
+
+// A desktop entry is UTF-8 without control characters: a program whose path
+// cannot be written there is refused with the reason, and nothing is written.
+TEST_F(FileTypesTest, RegisterRefusesAProgramPathAnEntryCannotHoldAndWritesNothing) {
+    const auto noTools = [](const QString&, const QStringList&) {};
+    struct Case {
+        std::string program;
+        const char* reason; // nullptr: registered
+    } cases[] = {
+        {"/opt/caf\xE9/tonevault", "not UTF-8"}, // Latin-1
+        {"/opt/\xFF\xFE good/tonevault", "not UTF-8"},
+        {"/opt/a\x1b[31m/tonevault", "control character"},
+        {"/opt/caf\xC3\xA9/tonevault", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        unregisterFreedesktopFileTypes(folders, noTools);
+        const auto before = snapshot(dir.path());
+        try {
+            registerProgramFileTypes(folders, std::filesystem::path(c.program), noTools);
+            EXPECT_EQ(c.reason, nullptr) << "registered";
+            EXPECT_TRUE(readAll(entryPath()).contains("\nExec=/opt/caf\xC3\xA9/tonevault %f\n"));
+        } catch (const FileError& e) {
+            ASSERT_NE(c.reason, nullptr) << e.what();
+            EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.what();
+            EXPECT_EQ(e.path().native(), c.program);
+            EXPECT_EQ(snapshot(dir.path()), before);
+        }
+    }
+}
+
+// A program run from a package's place, whose entry the system's data
+// folders hold, is set as the default through that entry alone: once the
+// package is removed, nothing of the user's points at the program.
+TEST_F(FileTypesTest, AnInstalledProgramSetsOnlyTheDefaultToTheSystemEntry) {
+    REQUIRE_TOOLS("xdg-mime", "mimetype", "update-mime-database", "update-desktop-database");
+    const QString system = dir.filePath("usr");
+    const QByteArray systemEntry = "[Desktop Entry]\nType=Application\nName=Tonevault\n"
+                                   "Exec=tonevault %f\n"
+                                   "MimeType=application/x-tonevault-patch;"
+                                   "application/x-tonevault-bank;\n";
+    writeAll(system + "/share/applications/tonevault.desktop", systemEntry);
+    writeAll(system + "/share/mime/packages/tonevault.xml", mimePackage());
+    ASSERT_EQ(run("update-mime-database", {system + "/share/mime"}).exitCode, 0);
+    folders.dataDirs = {system + "/share"};
+    env.insert("XDG_DATA_DIRS", system + "/share");
+
+    // Run from a build first: that writes the user's own copy, which must go.
+    registerFreedesktopFileTypes(folders, dir.filePath("build/bin/tonevault"));
+    ASSERT_TRUE(QFile::exists(entryPath()));
+
+    registerFreedesktopFileTypes(folders, system + "/bin/tonevault");
+    // (What the desktop's tools made of the folders is theirs.)
+    for (const auto& [file, bytes] : snapshot(folders.dataHome)) {
+        if (!file.startsWith("/mime/") || file.startsWith("/mime/packages/")) {
+            EXPECT_FALSE(file.contains("tonevault")) << file.toStdString() << " is a user copy";
+        }
+    }
+    EXPECT_EQ(readAll(system + "/share/applications/tonevault.desktop"), systemEntry);
+    EXPECT_EQ(readAll(mimeApps()), "[Default Applications]\n"
+                                   "application/x-tonevault-patch=tonevault.desktop;\n"
+                                   "application/x-tonevault-bank=tonevault.desktop;\n");
+    EXPECT_EQ(run("xdg-mime", {"query", "default", "application/x-tonevault-bank"}).out,
+              "tonevault.desktop");
+
+    unregisterFreedesktopFileTypes(folders);
+    EXPECT_FALSE(QFile::exists(mimeApps()));
+    EXPECT_EQ(readAll(system + "/share/applications/tonevault.desktop"), systemEntry);
+}

@@ -125,3 +125,20 @@ TEST_F(StartupArgumentTest, ANameThatPassesBothTestsEndsAsTheBankAndStaysIntact)
     EXPECT_EQ(presets.back(), std::make_pair(p, 1));
     EXPECT_EQ(test::readAll(p), bankBytes) << "the line-end repair must leave a bank file alone";
 }
+
+// A relative name is the file in the folder the program was started in: it
+// reaches the reader and the dialogs as that absolute path, its bytes kept.
+TEST_F(StartupArgumentTest, ARelativeNameIsMadeAbsoluteAgainstTheWorkingFolder) {
+    const fs::path before = fs::current_path();
+    const fs::path bank = put("sets/caf\xE9.ktb", bankBytes);
+    fs::current_path(dir.path());
+    handle("sets/caf\xE9.ktb");
+    const fs::path absolute = absoluteName("sets/caf\xE9.ktb");
+    fs::current_path(before);
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].first.native(), (dir.path() / "sets/caf\xE9.ktb").native());
+    EXPECT_TRUE(fs::equivalent(presets[0].first, bank));
+    EXPECT_EQ(absolute, presets[0].first);
+    EXPECT_EQ(absoluteName(bank), bank) << "an absolute name stays as it is";
+    EXPECT_TRUE(absoluteName(fs::path()).empty());
+}

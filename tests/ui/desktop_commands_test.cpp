@@ -26,6 +26,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 namespace tonevault {
 FakeDialogs& applicationDialogs();
@@ -39,8 +41,8 @@ class DesktopCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        hooks.openDroppedFile = [this](TMainForm& f, const QString& name) {
-            OpenNamedFile(f, dialogs, nativePath(name), &f);
+        hooks.openDroppedFile = [this](TMainForm& f, const std::filesystem::path& name) {
+            OpenNamedFile(f, dialogs, name, &f);
         };
         applicationDialogs().errors.clear();
     }
@@ -70,6 +72,9 @@ class DesktopCommandsTest : public ::testing::Test {
     bool drop(const QString& path) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
+        return drop(data);
+    }
+    bool drop(QMimeData& data) {
         QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
         QApplication::sendEvent(form.get(), &enter);
@@ -154,6 +159,28 @@ TEST_F(DesktopCommandsTest, ADroppedBankFillsAllSlots) {
     EXPECT_EQ(session.bank[40].Volume, 40);
     EXPECT_EQ(form->openDialog().filterIndex, 1);
     EXPECT_EQ(form->saveDialog().fileName, path);
+}
+
+// A file manager sends the bytes of a name that is not UTF-8 percent-encoded
+// in the file: URL; read as text they would name another file.
+TEST_F(DesktopCommandsTest, ADroppedFileWhoseNameIsNotUtf8OpensThatFile) {
+    const QString lead = copyFixture("lead.kt9");
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const std::string name = folder.toStdString() + "/\xFF\xFE good.kt9";
+    ASSERT_EQ(::rename(QFile::encodeName(lead).constData(), name.c_str()), 0);
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    const struct Remove {
+        std::string name;
+        ~Remove() { std::remove(name.c_str()); }
+    } remove{name};
+    start();
+    QMimeData data;
+    data.setData("text/uri-list",
+                 "file://" + folder.toPercentEncoding("/") + "/%FF%FE%20good.kt9\r\n");
+    EXPECT_TRUE(drop(data));
+    EXPECT_TRUE(applicationDialogs().errors.isEmpty())
+        << applicationDialogs().errors.join("\n").toStdString();
+    EXPECT_EQ(session.bank[1].Name.text(), "Singing Lead");
 }
 
 TEST_F(DesktopCommandsTest, NothingIsTakenDuringAnEditOrWithANameTheWindowDoesNotOpen) {

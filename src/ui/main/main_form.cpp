@@ -3,6 +3,7 @@
 #include "command_guard.h"
 #include "copy_form.h"
 #include "files/bank_file.h"
+#include "files/file_error.h"
 #include "files/file_lock.h"
 #include "files/patch_text_reader.h"
 #include "files/patch_text_writer.h"
@@ -613,15 +614,15 @@ void TMainForm::UnregisterFiletypes1Click() {
 namespace {
 
 // The first local file of a drag, when its name is one the window opens.
-QString droppedFile(const QMimeData* data) {
+std::filesystem::path droppedFile(const QMimeData* data) {
     if (!data)
         return {};
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
             continue;
-        const QString name = url.toLocalFile();
-        const std::string bytes = name.toStdString();
-        return namesPatchText(bytes) || namesBank(bytes) ? name : QString();
+        const std::filesystem::path name = localFilePath(url);
+        const std::string bytes = pathText(name);
+        return namesPatchText(bytes) || namesBank(bytes) ? name : std::filesystem::path();
     }
     return {};
 }
@@ -631,13 +632,13 @@ QString droppedFile(const QMimeData* data) {
 // A file dropped on the window opens as one named at start-up does; during
 // an edit the window takes no drops, as it takes no Open.
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!session_.EditMode && hooks_.openDroppedFile && !droppedFile(event->mimeData()).isEmpty())
+    if (!session_.EditMode && hooks_.openDroppedFile && !droppedFile(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-    const QString name = droppedFile(event->mimeData());
-    if (session_.EditMode || !hooks_.openDroppedFile || name.isEmpty())
+    const std::filesystem::path name = droppedFile(event->mimeData());
+    if (session_.EditMode || !hooks_.openDroppedFile || name.empty())
         return;
     event->acceptProposedAction();
     runCommand([&] {

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,8 +34,9 @@ struct MainFormHooks {
     std::function<void()> storeSettings; // when the window closes
     std::function<void()> registerFiletypes;
     std::function<void()> unregisterFiletypes;
-    // Opens a file dropped onto the window, as the start-up argument is opened.
-    std::function<void(class TMainForm&, const QString& fileName)> openDroppedFile;
+    // Opens a file dropped onto the window, as the start-up argument is opened:
+    // named by its path's bytes.
+    std::function<void(class TMainForm&, const std::filesystem::path& file)> openDroppedFile;
 };
 
 class TCopyForm;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -54,6 +55,37 @@ void keepAcceptedSuffix(QFileDialog& dialog) {
                      });
 }
 
+// The file dialog with the one check Qt's own lacks: a save dialog keeps a
+// name in a folder that does not exist, says so, and stays open, so that the
+// user corrects the folder without typing the name again.
+class FileDialog final : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        // A platform dialog has closed by now and must not be kept waiting:
+        // only Qt's own, which has the name box, stays open.
+        const bool ownDialog = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) != nullptr;
+        if (ownDialog && acceptMode() == AcceptSave && !selectedFiles().isEmpty()) {
+            const QFileInfo file(selectedFiles().constFirst());
+            const QFileInfo folder(file.absolutePath());
+            if (!file.isDir() && !folder.isDir()) {
+                const QString name = QDir::toNativeSeparators(folder.absoluteFilePath());
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    folder.exists()
+                        ? QStringLiteral("%1 is not a folder.\nChoose a folder to save in.")
+                              .arg(name)
+                        : QStringLiteral("The folder %1 does not exist.\nCorrect its name, or "
+                                         "choose a folder that exists.")
+                              .arg(name));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 void setUpFileDialog(QFileDialog& dialog, const FileDialogState& state) {
@@ -61,9 +93,11 @@ void setUpFileDialog(QFileDialog& dialog, const FileDialogState& state) {
     dialog.setWindowTitle(state.title);
     dialog.setObjectName(open ? "OpenDialog1" : "SaveDialog1");
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    // The save dialog asks before replacing a file and wants an existing
-    // folder; neither dialog adds an extension (the commands decide that).
-    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Both take any typed name. The open dialog lists the filter's files but
+    // opens any file, whatever its name, and a missing one reaches the
+    // reader, which says so; the save dialog asks before replacing a file.
+    // Neither adds an extension (the commands decide that).
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setDefaultSuffix(QString());
     dialog.setNameFilters(state.filters);
@@ -92,7 +126,7 @@ void QtDialogs::showInformation(QWidget* parent, const QString& text, const QStr
 }
 
 std::optional<QString> QtDialogs::runFileDialog(QWidget* parent, FileDialogState& state) {
-    QFileDialog dialog(parent);
+    FileDialog dialog(parent);
     setUpFileDialog(dialog, state);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
