@@ -111,7 +111,7 @@ void TCopyForm::OKBtnClick() {
     hide();
     copyPatch(session_.bank, *from, *to); // all 1848 bytes
     if (callbacks_.copied)
-        callbacks_.copied();
+        callbacks_.copied(*from, *to);
 }
 
 void TCopyForm::CancelBtnClick() {
