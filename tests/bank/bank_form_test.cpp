@@ -305,6 +305,13 @@ TEST_F(BankFormTest, TheContextMenuSwapsCopiesClearsAndExports) {
     menuItem(8, "Redo1");
     EXPECT_EQ(name(8), "");
 
+    // The menu key opens the menu too.
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                            list()->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(list(), &byKey);
+    EXPECT_TRUE(bank->popupMenu()->isVisible());
+    bank->popupMenu()->close();
+
     // Export: one file per selected slot, named as unpack names them.
     click(1);
     click(2, Qt::ShiftModifier);
