@@ -7,6 +7,7 @@
 #include "files/patch_text_writer.h"
 #include "files/safe_file.h"
 #include "model/bank_operations.h"
+#include "platform/form_font.h"
 #include "platform/native_path.h"
 #include "ui/main/command_guard.h"
 #include "ui/main/load_report.h"
@@ -81,7 +82,9 @@ std::vector<std::string> nativeNames(const QStringList& names) {
 // takes files dropped from a file manager.
 class BankTable final : public QTableWidget {
   public:
-    BankTable(TBankForm& form) : QTableWidget(SlotCount, ColumnCount, &form), form_(form) {}
+    // Empty at first: the row numbers' header is hidden before the rows
+    // exist, so that it never lays out forty labels nobody sees.
+    BankTable(TBankForm& form) : QTableWidget(&form), form_(form) {}
 
     // The gap (1..41) before the slot at viewport height y.
     int gapAt(int y) const {
@@ -211,6 +214,10 @@ TBankForm::TBankForm(Session& session, TMainForm& mainForm, QWidget* parent)
     setWindowTitle(QStringLiteral("Bank"));
     setAccessibleName(windowTitle());
     resize(340, 520);
+    // The panel's label font: already loaded at start-up, so a Bank window
+    // shown then adds no typeface of its own (each costs as much to load as
+    // the whole list).
+    setFont(formFont("Arial", 11, true));
     askPatchNumber = [](QWidget* parent, const QString& question) -> std::optional<QString> {
         bool ok = false;
         const QString text = QInputDialog::getText(parent, QStringLiteral("Bank"), question,
@@ -264,7 +271,10 @@ void TBankForm::buildContents() {
     List->setTabKeyNavigation(false);
     List->setWordWrap(false);
     List->verticalHeader()->hide();
+    List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 4);
+    List->setColumnCount(ColumnCount);
+    List->setRowCount(SlotCount);
     List->setAcceptDrops(true);
     List->viewport()->setAcceptDrops(true);
     List->setContextMenuPolicy(Qt::CustomContextMenu);
