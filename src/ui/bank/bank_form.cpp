@@ -76,7 +76,7 @@ std::vector<std::string> nativeNames(const QStringList& names) {
 
 } // namespace
 
-// The list: rows are chosen 1..40. Besides what a table does it moves the
+// The list: rows are slots 1..40. Besides what a table does it moves the
 // selected rows when they are dragged with the mouse (within the list only,
 // so it needs no drag object and behaves the same on every platform), and
 // takes files dropped from a file manager.
@@ -283,9 +283,8 @@ void TBankForm::buildContents() {
     for (int c = 0; c < ColumnCount; ++c) {
         auto* item = new QTableWidgetItem(QString::fromLatin1(headers[c]));
         item->setData(Qt::AccessibleTextRole, QString::fromLatin1(headerNames[c]));
-        item->setToolTip(QStringLiteral("Differs from the bank file"));
-        if (c != MarkColumn)
-            item->setToolTip({});
+        if (c == MarkColumn)
+            item->setToolTip(QStringLiteral("Differs from the bank file"));
         List->setHorizontalHeaderItem(c, item);
     }
     for (int row = 0; row < SlotCount; ++row)
@@ -492,10 +491,10 @@ void TBankForm::CopyToClick() {
 }
 
 void TBankForm::ClearClick() {
-    const std::optional<SlotBlock> block = selectedBlock(selectedSlots());
     const std::vector<int> chosen = selectedSlots();
     if (chosen.empty() || session_.EditMode)
         return;
+    const std::optional<SlotBlock> block = selectedBlock(chosen);
     const QString question =
         chosen.size() == 1 ? QStringLiteral("Are you sure you want to delete this patch?")
                            : QStringLiteral("Are you sure you want to delete these %1 patches?")
