@@ -322,6 +322,9 @@ TEST_F(BankFormTest, TheContextMenuSwapsCopiesClearsAndExports) {
                             list()->mapToGlobal(QPoint(4, 4)));
     QApplication::sendEvent(list(), &byKey);
     EXPECT_TRUE(bank->popupMenu()->isVisible());
+    EXPECT_EQ(bank->popupMenu()->pos(),
+              viewport()->mapToGlobal(list()->visualRect(list()->currentIndex()).center()))
+        << "at the current row";
     bank->popupMenu()->close();
 
     // Export: one file per selected slot, named as unpack names them.

@@ -641,6 +641,13 @@ bool TBankForm::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool TBankForm::eventFilter(QObject* watched, QEvent* event) {
+    // The menu key (the mouse's menu comes through the viewport): the menu
+    // opens at the current row.
+    if (watched == List && event->type() == QEvent::ContextMenu) {
+        const QRect row = List->visualRect(List->currentIndex());
+        runCommand([&] { PopupMenu1Popup(row.isValid() ? row.center() : QPoint(0, 0)); });
+        return true;
+    }
     if (watched == List && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool handled = false;
