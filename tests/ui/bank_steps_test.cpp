@@ -34,8 +34,8 @@ class BankStepsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        hooks.openDroppedFile = [this](TMainForm& f, const QString& name) {
-            OpenNamedFile(f, dialogs, nativePath(name), &f);
+        hooks.openDroppedFile = [this](TMainForm& f, const std::filesystem::path& name) {
+            OpenNamedFile(f, dialogs, name, &f);
         };
         form = std::make_unique<TMainForm>(session, dialogs, hooks);
         form->setCompanionWindows(&info, nullptr, nullptr);

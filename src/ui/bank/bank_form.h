@@ -52,7 +52,7 @@ class TBankForm : public QWidget, public BankWindow {
     void UndoClick();
     void RedoClick();
     // Files dropped onto the row of `slot` (0: no row).
-    void dropFiles(const QStringList& names, int slot);
+    void dropFiles(const std::vector<std::string>& names, int slot);
     // Opens the context menu at `pos` of the list's viewport.
     void PopupMenu1Popup(const QPoint& pos);
 

@@ -111,7 +111,7 @@ class TMainForm : public QWidget {
     void changeBank(const std::function<void(Session&)>& change, const std::string& label);
     // Opens a file dropped onto the Bank window, as one dropped onto this
     // window; nothing during an edit.
-    void openDroppedFile(const QString& name);
+    void openDroppedFile(const std::filesystem::path& name);
     UserDialogs& dialogs() { return dialogs_; }
     BankHistory& history() { return history_; }
     const BankBaseline& baseline() const { return baseline_; }

@@ -62,7 +62,7 @@ void TMainForm::changeBank(const std::function<void(Session&)>& change, const st
     bankChanged(label, slotBefore);
 }
 
-void TMainForm::openDroppedFile(const QString& name) {
+void TMainForm::openDroppedFile(const std::filesystem::path& name) {
     if (session_.EditMode || !hooks_.openDroppedFile)
         return;
     hooks_.openDroppedFile(*this, name);
