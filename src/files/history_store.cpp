@@ -139,8 +139,10 @@ std::string HistoryName::fileName() const {
                   static_cast<int>(clock.seconds().count()));
     std::string name = stamp;
     name += reasonName(reason);
-    if (sequence > 1)
-        name += "-" + std::to_string(sequence);
+    if (sequence > 1) {
+        name += '-';
+        name += std::to_string(sequence);
+    }
     return name + Extension;
 }
 
