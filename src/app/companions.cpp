@@ -1,5 +1,6 @@
 #include "companions.h"
 
+#include "editing/bank_steps.h"
 #include "ui/companions/about_form.h"
 #include "ui/companions/eq_form.h"
 #include "ui/companions/info_form.h"
@@ -27,6 +28,7 @@ void Companions::create(TMainForm& mainForm, Session& session) {
     info_ = new TInfoForm(session, &mainForm);
     eq_ = new TEQForm(session, &mainForm);
     mainForm.setCompanionWindows(info_, eq_, about_.get());
+    info_->setCopiedToRemaining([&mainForm] { mainForm.bankChanged(CopyToRemainingLabel); });
 }
 
 } // namespace tonevault

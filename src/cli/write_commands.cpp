@@ -9,6 +9,7 @@
 #include "files/patch_text_writer.h"
 #include "files/safe_file.h"
 #include "files/text_ops.h"
+#include "model/bank_operations.h"
 #include "model/windows1252.h"
 #include "record_view.h"
 
@@ -106,7 +107,7 @@ int importSlot(Command& c) {
     if (!report.empty())
         out << report.text() << '\n';
     printReport(out, report);
-    (*bank)[slot] = rec;
+    putRecord(*bank, slot, rec);
     commitBank(c, *before, *bank);
     return report.failures > 0 ? ExitProblems : ExitOk;
 }
@@ -319,7 +320,10 @@ int copy(Command& c) {
     }
     auto bank = c.io.loadBank(c.o.bank);
     const auto before = copyOf(*bank);
-    (*bank)[to] = (other ? *other : *bank)[from];
+    if (other)
+        putRecord(*bank, to, (*other)[from]);
+    else
+        copyPatch(*bank, from, to);
     return commitBank(c, *before, *bank);
 }
 
@@ -328,7 +332,7 @@ int swap(Command& c) {
     const int a = slotArg(c.o.slotA);
     const int b = slotArg(c.o.slotB);
     const auto before = copyOf(*bank);
-    std::swap((*bank)[a], (*bank)[b]);
+    swapPatches(*bank, a, b);
     return commitBank(c, *before, *bank);
 }
 
@@ -338,13 +342,7 @@ int move(Command& c) {
     const int to = slotArg(c.o.slotB);
     auto bank = c.io.loadBank(c.o.bank);
     const auto before = copyOf(*bank);
-    // As a list reorder: the patches between move up or down by one.
-    auto& r = bank->records();
-    const auto at = [&](int slot) { return r.begin() + (slot - 1); };
-    if (from < to)
-        std::rotate(at(from), at(from + 1), at(to + 1));
-    else if (from > to)
-        std::rotate(at(to), at(from), at(from + 1));
+    movePatch(*bank, from, to); // the patches between shift by one
     return commitBank(c, *before, *bank);
 }
 
@@ -355,9 +353,9 @@ int clear(Command& c) {
     auto bank = c.io.loadBank(c.o.bank);
     const auto before = copyOf(*bank);
     if (all)
-        bank->clearAll();
+        clearBank(*bank);
     else
-        ClearPatch((*bank)[slot]);
+        clearPatch(*bank, slot);
     return commitBank(c, *before, *bank);
 }
 

@@ -1,12 +1,15 @@
 #include "main_form.h"
 
+#include "bank_window.h"
 #include "command_guard.h"
 #include "copy_form.h"
+#include "editing/bank_steps.h"
 #include "files/bank_file.h"
 #include "files/patch_text_reader.h"
 #include "files/patch_text_writer.h"
 #include "files/text_ops.h"
 #include "load_report.h"
+#include "model/bank_operations.h"
 #include "model/parameter_table.h"
 #include "platform/form_font.h"
 #include "platform/native_path.h"
@@ -87,6 +90,8 @@ Key keyOf(int qtKey) {
         return Key::Insert;
     case Qt::Key_Delete:
         return Key::Delete;
+    case Qt::Key_B:
+        return Key::B;
     case Qt::Key_C:
         return Key::C;
     case Qt::Key_E:
@@ -153,7 +158,11 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks
                                                                  if (enabled)
                                                                      activateWindow();
                                                              },
-                                                         .copied = [this] { RefreshPanel(); }});
+                                                         .copied =
+                                                             [this](int from, int to) {
+                                                                 RefreshPanel();
+                                                                 bankChanged(copyLabel(from, to));
+                                                             }});
 }
 
 TMainForm::~TMainForm() = default;
@@ -336,6 +345,8 @@ void TMainForm::buildFileMenu() {
     command(item(clear, "Bank1", menuText("Bank...")), &TMainForm::Bank1Click);
     command(item(PopupMenu1, "CopyPatch1", menuText("Copy...", "Ctrl+C")),
             &TMainForm::CopyPatch1Click);
+    command(item(PopupMenu1, "BankList1", menuText("Bank List", "Ctrl+B")),
+            &TMainForm::BankList1Click);
     separator(PopupMenu1, "N2");
     QMenu* options = PopupMenu1->addMenu(QStringLiteral("Options"));
     options->setObjectName(QStringLiteral("OptionsMenu"));
@@ -381,6 +392,8 @@ void TMainForm::FormCreate() {
     Showpatchloadinginfo1->setChecked(session_.ShowLoadInfo);
     if (hooks_.handleStartupArgument)
         step([this] { hooks_.handleStartupArgument(*this); });
+    // What start-up read is where undo begins.
+    history_.reset(session_);
 }
 
 void TMainForm::showPatchNumber() {
@@ -462,6 +475,10 @@ void TMainForm::redraw(const Redraw& r) {
         showPatchNumber();
     if (r.panel)
         RefreshPanel();
+    // A value step is neither: the Bank window's rows show the bank between
+    // commands and need nothing then.
+    if (r.patchNumber || r.editMode)
+        bankWindowFollows();
 }
 
 void TMainForm::ValueUpButtonClick() {
@@ -481,6 +498,7 @@ void TMainForm::StoreButtonClick() {
     if (InfoForm)
         take = [this](PatchRecord& rec) { takeInfoTexts(rec); };
     redraw(editor_.store(take));
+    bankChanged(storeLabel(session_.CurrentPatch));
 }
 
 // Store's text step: the Info window's boxes as typed and its memo's lines as
@@ -558,14 +576,17 @@ void TMainForm::LoadBank_PatchClick() {
     if (!chosen)
         return;
     const std::filesystem::path path = nativePath(*chosen);
-    if (OpenDialog1.filterIndex == BankFilter)
+    if (OpenDialog1.filterIndex == BankFilter) {
         LoadBankFile(path, session_.bank);
-    else
+        bankFileOpened(path);
+    } else {
         ReadPatchText(path, session_,
                       [this](const LoadReport& report) { showLoadReport(dialogs_, this, report); });
+    }
     SaveDialog1.fileName = OpenDialog1.fileName;
     SaveDialog1.filterIndex = OpenDialog1.filterIndex;
     RefreshPanel();
+    bankChanged(openLabel(QFileInfo(*chosen).fileName().toStdString()));
 }
 
 void TMainForm::SaveBank_PatchClick() {
@@ -589,9 +610,10 @@ void TMainForm::SaveBank_PatchClick() {
                                     .arg(QDir::toNativeSeparators(name))))
         return;
     const std::filesystem::path path = nativePath(name);
-    if (bank)
+    if (bank) {
         SaveBankFile(path, session_.bank);
-    else
+        bankFileSaved(path);
+    } else
         WritePatchText(path, session_.current());
     OpenDialog1.fileName = SaveDialog1.fileName;
     OpenDialog1.filterIndex = SaveDialog1.filterIndex;
@@ -653,14 +675,16 @@ void TMainForm::CopyPatch1Click() {
 
 void TMainForm::Patch1Click() {
     if (dialogs_.confirm(this, QStringLiteral("Are you sure you want to delete this patch?")))
-        ClearPatch(session_.current());
+        clearPatch(session_.bank, session_.CurrentPatch);
     RefreshPanel();
+    bankChanged(clearLabel(session_.CurrentPatch));
 }
 
 void TMainForm::Bank1Click() {
     if (dialogs_.confirm(this, QStringLiteral("Are you sure you want to delete all patches?")))
-        session_.bank.clearAll();
+        clearBank(session_.bank);
     RefreshPanel();
+    bankChanged(ClearBankLabel);
 }
 
 // About is open only while the main window, and with it the File menu, is
@@ -693,6 +717,8 @@ void TMainForm::setInputWindowsEnabled(bool enabled) {
         EQForm->setInputEnabled(enabled);
     if (InfoForm)
         InfoForm->setInputEnabled(enabled);
+    if (BankForm)
+        BankForm->setInputEnabled(enabled);
 }
 
 void TMainForm::Edit2Click() {
@@ -755,6 +781,8 @@ void TMainForm::run(Command command) {
         return SaveBank_PatchClick();
     case Command::Store:
         return StoreButtonClick();
+    case Command::BankList:
+        return BankList1Click();
     }
 }
 

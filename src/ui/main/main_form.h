@@ -1,6 +1,8 @@
 #pragma once
 
 #include "companion_windows.h"
+#include "editing/bank_baseline.h"
+#include "editing/bank_history.h"
 #include "editing/editor.h"
 #include "model/bank.h"
 #include "patch_number_pictures.h"
@@ -12,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +40,7 @@ struct MainFormHooks {
     std::function<void(class TMainForm&, const QString& fileName)> openDroppedFile;
 };
 
+class BankWindow;
 class TCopyForm;
 
 // The editor's main window, laid out like the processor's front panel.
@@ -81,6 +85,36 @@ class TMainForm : public QWidget {
     void Patch1Click();
     void Bank1Click();
     void About1Click();
+    void BankList1Click();
+
+    // The bank between commands (main_form_bank.cpp). Every command that
+    // changes the bank from outside an edit ends with bankChanged(): one undo
+    // step named `label` when the bank differs from before (see
+    // BankHistory::commit; `slotBefore` 0: the current slot), then the Bank
+    // window redraws what changed. Opening or saving a bank file moves the
+    // baseline that "unsaved changes" is measured against.
+    void bankChanged(const std::string& label, int slotBefore = 0);
+    void bankFileOpened(const std::filesystem::path& file);
+    void bankFileSaved(const std::filesystem::path& file);
+    bool unsavedChanges() const { return baseline_.differs(session_); }
+    // Undo and redo of the last step, outside an edit only; the panel, the
+    // picture and the companion windows show the bank put back.
+    void undoBankStep();
+    void redoBankStep();
+    // Makes `slot` the current patch, as browsing there with Value Up/Down
+    // would; nothing during an edit.
+    void browseTo(int slot);
+    // A Bank window operation: runs `change` over the session outside an
+    // edit (it may move the current slot along with its patch), shows the
+    // result and records it as one step, also when `change` fails part way.
+    void changeBank(const std::function<void(Session&)>& change, const std::string& label);
+    // Opens a file dropped onto the Bank window, as one dropped onto this
+    // window; nothing during an edit.
+    void openDroppedFile(const QString& name);
+    UserDialogs& dialogs() { return dialogs_; }
+    BankHistory& history() { return history_; }
+    const BankBaseline& baseline() const { return baseline_; }
+    void setBankWindow(BankWindow* bank) { BankForm = bank; }
 
     // The Info, EQ and About windows, made after the main window. Until they
     // are set (and for any left null) the steps that would reach them do
@@ -118,6 +152,7 @@ class TMainForm : public QWidget {
     void run(Command command);
     void takeInfoTexts(PatchRecord& rec) const;
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void bankWindowFollows();
 
     Session& session_;
     UserDialogs& dialogs_;
@@ -148,6 +183,9 @@ class TMainForm : public QWidget {
     InfoWindow* InfoForm = nullptr;
     EqWindow* EQForm = nullptr;
     AboutWindow* AboutForm = nullptr;
+    BankWindow* BankForm = nullptr;
+    BankHistory history_;
+    BankBaseline baseline_;
 
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;
