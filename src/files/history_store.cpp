@@ -359,8 +359,14 @@ HistoryStore::adoptStaleRecoveries(long ownPid, const std::function<bool(long)>&
             if (bytes.size() != BankFileSize)
                 continue;
             const fs::path source = sourceOf(copy);
+            // Nothing is lost when the copy is what its file holds, or, from
+            // no file, the bank a new editor starts with.
             bool lost = true;
-            if (!source.empty()) {
+            if (source.empty()) {
+                Bank fresh;
+                fresh.clearAll();
+                lost = bankBytes(fresh) != bytes;
+            } else {
                 try {
                     lost = readBankBytes(source) != bytes;
                 } catch (const FileError&) {

@@ -100,10 +100,9 @@ class HistoryStore {
     // an editor that no longer runs (or of an earlier process with this
     // process's id) was left by a run that did not close. Each becomes a
     // "crashed" entry unless it holds nothing lost (it equals the file it
-    // came from), and is then removed; copies of running editors stay. A
-    // copy that cannot be kept as an entry stays where it is for the next
-    // start, and the first such failure is thrown once all were tried.
-    // Returns the entries written.
+    // came from, or without one, a new editor's bank), and is then removed; copies of running
+    // editors stay. A copy that cannot be kept as an entry stays where it is for the next start,
+    // and the first such failure is thrown once all were tried. Returns the entries written.
     std::vector<HistoryEntry> adoptStaleRecoveries(long ownPid,
                                                    const std::function<bool(long)>& isRunning);
 

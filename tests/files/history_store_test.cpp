@@ -325,6 +325,7 @@ TEST(HistoryStore, RecoveryCopiesOfEditorsThatEndedBecomeCrashedEntries) {
     history.writeRecovery(102, bankWith({1}), live);    // ended with nothing lost
     history.writeRecovery(103, bankWith({4}), live);    // still running
     history.writeRecovery(7, bankWith({7}), {});        // an earlier process with our id
+    history.writeRecovery(105, bankWith({}), {});       // a new bank, never changed
     test::writeAll(history.recoveryPath(104), "not a bank");
     EXPECT_EQ(history.recoveryPath(101), dir / "tonevault" / "recovery-101.ktb");
     EXPECT_EQ(test::readAll(history.recoveryPath(101)), image(bankWith({1, 2})));
@@ -343,6 +344,7 @@ TEST(HistoryStore, RecoveryCopiesOfEditorsThatEndedBecomeCrashedEntries) {
     EXPECT_FALSE(std::filesystem::exists(history.recoveryPath(101)));
     EXPECT_FALSE(std::filesystem::exists(history.recoveryPath(102)));
     EXPECT_FALSE(std::filesystem::exists(history.recoveryPath(7)));
+    EXPECT_FALSE(std::filesystem::exists(history.recoveryPath(105)));
     EXPECT_EQ(test::readAll(history.recoveryPath(103)), image(bankWith({4})));
     EXPECT_EQ(test::readAll(history.recoveryPath(104)), "not a bank");
 

@@ -37,14 +37,16 @@ void BankSafetyNet::start() {
 void BankSafetyNet::bankChanged(const Bank& bank, const std::filesystem::path& source) {
     if (!store_)
         return;
-    if (recovered_ && std::memcmp(recovered_->records().data(), bank.records().data(),
-                                  sizeof(bank.records())) == 0)
+    if (recovered_ && recoveredSource_ == source &&
+        std::memcmp(recovered_->records().data(), bank.records().data(), sizeof(bank.records())) ==
+            0)
         return;
     try {
         store_->writeRecovery(pid_, bank, source);
         if (!recovered_)
             recovered_ = std::make_unique<Bank>();
         *recovered_ = bank;
+        recoveredSource_ = source;
         recoveryFailing_ = false;
     } catch (const FileError& e) {
         if (!recoveryFailing_)

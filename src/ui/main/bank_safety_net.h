@@ -34,7 +34,8 @@ class BankSafetyNet {
     // that ended without closing become "crashed" entries.
     void start();
     // After the bank changed outside an edit: the recovery copy follows it.
-    // A bank equal to the copy last written is not written again.
+    // A bank equal to the copy last written, from the same file, is not
+    // written again.
     void bankChanged(const Bank& bank, const std::filesystem::path& source);
     // Before `bank` is replaced, emptied or closed: kept as an entry when it
     // has changes that are in no file.
@@ -56,6 +57,7 @@ class BankSafetyNet {
     long pid_;
     std::string noStoreReason_;
     std::unique_ptr<Bank> recovered_; // what the recovery copy holds
+    std::filesystem::path recoveredSource_;
     bool recoveryFailing_ = false;
     std::optional<std::string> failure_;
 };
