@@ -22,8 +22,9 @@ void OpenNamedFile(TMainForm& form, UserDialogs& dialogs, const std::filesystem:
                 form.bankFileOpened(file);
         });
     // One undo step, whether it came at start-up (where undo begins after it)
-    // or was dropped.
-    form.bankChanged(openLabel(qtFileName(name.filename()).toStdString()));
+    // or was dropped; no name, no step, and no comparing of the bank.
+    if (!name.empty())
+        form.bankChanged(openLabel(qtFileName(name.filename()).toStdString()));
 }
 
 } // namespace tonevault

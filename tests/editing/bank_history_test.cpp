@@ -14,11 +14,17 @@ using namespace tonevault;
 
 namespace {
 
+// "P7": built by append, since GCC 12 warns (wrongly, -Wrestrict) about
+// "P" + std::to_string(n) once inlined.
+std::string patchName(int n) {
+    return std::string("P").append(std::to_string(n));
+}
+
 // A session whose slot s is named "P<s>", so a bank reads back as a list.
 struct Numbered : Session {
     Numbered() {
         for (int s = 1; s <= SlotCount; ++s)
-            bank[s].Name.assign("P" + std::to_string(s));
+            bank[s].Name.assign(patchName(s));
     }
 };
 

@@ -13,12 +13,18 @@ using namespace tonevault;
 
 namespace {
 
+// "P7": built by append, since GCC 12 warns (wrongly, -Wrestrict) about
+// "P" + std::to_string(n) once inlined.
+std::string patchName(int n) {
+    return std::string("P").append(std::to_string(n));
+}
+
 // A bank whose slot s holds patch number s in its name and in a fill byte,
 // so that an order can be read back and a whole-record copy seen.
 Bank numbered() {
     Bank bank;
     for (int s = 1; s <= SlotCount; ++s) {
-        bank[s].Name.assign("P" + std::to_string(s));
+        bank[s].Name.assign(patchName(s));
         bank[s].fill1847 = static_cast<std::uint8_t>(s);
     }
     return bank;
@@ -28,7 +34,7 @@ Bank numbered() {
 std::vector<int> order(const Bank& bank) {
     std::vector<int> o;
     for (int s = 1; s <= SlotCount; ++s) {
-        EXPECT_EQ(bank[s].Name.text(), "P" + std::to_string(bank[s].fill1847));
+        EXPECT_EQ(bank[s].Name.text(), patchName(bank[s].fill1847));
         o.push_back(bank[s].fill1847);
     }
     return o;

@@ -7,6 +7,7 @@
 #include "files/patch_text_writer.h"
 #include "files/safe_file.h"
 #include "model/bank_operations.h"
+#include "platform/form_font.h"
 #include "platform/native_path.h"
 #include "ui/main/command_guard.h"
 #include "ui/main/load_report.h"
@@ -77,13 +78,15 @@ std::vector<std::string> nativeNames(const QStringList& names) {
 
 } // namespace
 
-// The list: rows are chosen 1..40. Besides what a table does it moves the
+// The list: rows are slots 1..40. Besides what a table does it moves the
 // selected rows when they are dragged with the mouse (within the list only,
 // so it needs no drag object and behaves the same on every platform), and
 // takes files dropped from a file manager.
 class BankTable final : public QTableWidget {
   public:
-    BankTable(TBankForm& form) : QTableWidget(SlotCount, ColumnCount, &form), form_(form) {}
+    // Empty at first: the row numbers' header is hidden before the rows
+    // exist, so that it never lays out forty labels nobody sees.
+    BankTable(TBankForm& form) : QTableWidget(&form), form_(form) {}
 
     // The gap (1..41) before the slot at viewport height y.
     int gapAt(int y) const {
@@ -213,6 +216,10 @@ TBankForm::TBankForm(Session& session, TMainForm& mainForm, QWidget* parent)
     setWindowTitle(QStringLiteral("Bank"));
     setAccessibleName(windowTitle());
     resize(340, 520);
+    // The panel's label font: already loaded at start-up, so a Bank window
+    // shown then adds no typeface of its own (each costs as much to load as
+    // the whole list).
+    setFont(formFont("Arial", 11, true));
     askPatchNumber = [](QWidget* parent, const QString& question) -> std::optional<QString> {
         bool ok = false;
         const QString text = QInputDialog::getText(parent, QStringLiteral("Bank"), question,
@@ -266,7 +273,10 @@ void TBankForm::buildContents() {
     List->setTabKeyNavigation(false);
     List->setWordWrap(false);
     List->verticalHeader()->hide();
+    List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 4);
+    List->setColumnCount(ColumnCount);
+    List->setRowCount(SlotCount);
     List->setAcceptDrops(true);
     List->viewport()->setAcceptDrops(true);
     List->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -275,9 +285,8 @@ void TBankForm::buildContents() {
     for (int c = 0; c < ColumnCount; ++c) {
         auto* item = new QTableWidgetItem(QString::fromLatin1(headers[c]));
         item->setData(Qt::AccessibleTextRole, QString::fromLatin1(headerNames[c]));
-        item->setToolTip(QStringLiteral("Differs from the bank file"));
-        if (c != MarkColumn)
-            item->setToolTip({});
+        if (c == MarkColumn)
+            item->setToolTip(QStringLiteral("Differs from the bank file"));
         List->setHorizontalHeaderItem(c, item);
     }
     for (int row = 0; row < SlotCount; ++row)
@@ -498,10 +507,10 @@ void TBankForm::CopyToClick() {
 }
 
 void TBankForm::ClearClick() {
-    const std::optional<SlotBlock> block = selectedBlock(selectedSlots());
     const std::vector<int> chosen = selectedSlots();
     if (chosen.empty() || session_.EditMode)
         return;
+    const std::optional<SlotBlock> block = selectedBlock(chosen);
     const QString question =
         chosen.size() == 1 ? QStringLiteral("Are you sure you want to delete this patch?")
                            : QStringLiteral("Are you sure you want to delete these %1 patches?")
