@@ -183,6 +183,16 @@ TEST_F(HistoryWiringTest, AFailureToWriteIsToldOnceAndTheClearStillHappens) {
                   (state() / "history").string() + "\nReason: Not a directory");
 }
 
+TEST_F(HistoryWiringTest, WithoutAFolderHistorySaysWhy) {
+    BankSafetyNet none(nullptr, currentProcessId(), "HOME is not set");
+    form->setSafetyNet(&none);
+    form->HistoryClick();
+    EXPECT_EQ(form->historyForm(), nullptr);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors[0], "The bank history is not available.\n\nReason: HOME is not set");
+    form->setSafetyNet(net.get());
+}
+
 TEST_F(HistoryWiringTest, RestoreMakesTheEntryTheBankAsOneUndoStep) {
     // The entry: the bank of an earlier run, closed with an edit.
     open("live.ktb");

@@ -29,6 +29,8 @@ class BankSafetyNet {
     BankSafetyNet(std::unique_ptr<HistoryStore> store, long pid, std::string noStoreReason = {});
 
     HistoryStore* store() const { return store_.get(); }
+    // Why there is no store; empty when there is one.
+    const std::string& noStoreReason() const { return noStoreReason_; }
 
     // At start-up, before anything is written: recovery copies of editors
     // that ended without closing become "crashed" entries.

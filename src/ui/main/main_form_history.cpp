@@ -43,8 +43,11 @@ void TMainForm::showHistoryFailure() {
 }
 
 void TMainForm::HistoryClick() {
-    if (!safetyNet_ || !safetyNet_->store()) {
-        showHistoryFailure();
+    if (!safetyNet_)
+        return;
+    if (!safetyNet_->store()) {
+        dialogs_.showError(this, QStringLiteral("The bank history is not available.\n\nReason: %1")
+                                     .arg(QString::fromLocal8Bit(safetyNet_->noStoreReason())));
         return;
     }
     if (!HistoryForm) {
