@@ -21,6 +21,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -303,7 +305,19 @@ void TBankForm::buildContents() {
     Status->setObjectName(QStringLiteral("Status"));
     Status->setAccessibleName(QStringLiteral("Bank file"));
     Status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    layout->addWidget(Status);
+    HistoryButton = new QPushButton(QStringLiteral("History..."), this);
+    HistoryButton->setObjectName(QStringLiteral("HistoryButton"));
+    HistoryButton->setAccessibleName(QStringLiteral("History"));
+    HistoryButton->setToolTip(
+        QStringLiteral("The banks kept when they were replaced, cleared or closed with unsaved "
+                       "changes"));
+    HistoryButton->setAccessibleDescription(HistoryButton->toolTip());
+    HistoryButton->setAutoDefault(false);
+    connect(HistoryButton, &QPushButton::clicked, this, guarded(this, &TBankForm::HistoryClick));
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(Status, 1);
+    statusRow->addWidget(HistoryButton);
+    layout->addLayout(statusRow);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -323,6 +337,8 @@ void TBankForm::buildContents() {
     PopupMenu1->addSeparator();
     item(Undo1, "Undo1", menuText("Undo", "Ctrl+Z"), &TBankForm::UndoClick);
     item(Redo1, "Redo1", menuText("Redo", "Ctrl+Shift+Z"), &TBankForm::RedoClick);
+    PopupMenu1->addSeparator();
+    item(History1, "History1", menuText("History..."), &TBankForm::HistoryClick);
 
     connect(List, &QWidget::customContextMenuRequested, this,
             guarded([this](const QPoint& pos) { PopupMenu1Popup(pos); }));
@@ -546,6 +562,10 @@ void TBankForm::UndoClick() {
 
 void TBankForm::RedoClick() {
     main_.redoBankStep();
+}
+
+void TBankForm::HistoryClick() {
+    main_.HistoryClick();
 }
 
 // Patch text files go into the slot dropped on and the ones after it, each

@@ -4,6 +4,7 @@
 #include "editing/bank_baseline.h"
 #include "editing/bank_history.h"
 #include "editing/editor.h"
+#include "files/history_store.h"
 #include "model/bank.h"
 #include "patch_number_pictures.h"
 #include "user_dialogs.h"
@@ -39,9 +40,14 @@ struct MainFormHooks {
     // Opens a file dropped onto the window, as the start-up argument is opened:
     // named by its path's bytes.
     std::function<void(class TMainForm&, const std::filesystem::path& file)> openDroppedFile;
+    // Opens a folder in the file manager (History's Show in folder); until
+    // set, the desktop's own.
+    std::function<void(const std::filesystem::path& folder)> showFolder;
 };
 
+class BankSafetyNet;
 class BankWindow;
+class HistoryDialog;
 class TCopyForm;
 
 // The editor's main window, laid out like the processor's front panel.
@@ -117,6 +123,20 @@ class TMainForm : public QWidget {
     const BankBaseline& baseline() const { return baseline_; }
     void setBankWindow(BankWindow* bank) { BankForm = bank; }
 
+    // The history of replaced banks (main_form_history.cpp). With a safety
+    // net set, the bank about to be replaced by an opened or dropped bank,
+    // emptied by Clear Bank, replaced by a restore or closed is kept when it
+    // has unsaved changes, and the recovery copy follows every step; a
+    // failure to write either is shown once after the command, which goes
+    // ahead. Without one (tests of other things) nothing is kept.
+    void setSafetyNet(BankSafetyNet* net);
+    // History...: the kept banks, to restore one.
+    void HistoryClick();
+    // Makes the entry the bank as one undo step, after keeping the bank it
+    // replaces when that has unsaved changes; nothing during an edit.
+    void restoreHistoryEntry(const std::filesystem::path& entry);
+    HistoryDialog* historyForm() const { return HistoryForm.get(); }
+
     // The Info, EQ and About windows, made after the main window. Until they
     // are set (and for any left null) the steps that would reach them do
     // nothing. They must outlive the main window or be its children.
@@ -154,6 +174,10 @@ class TMainForm : public QWidget {
     void takeInfoTexts(PatchRecord& rec) const;
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void bankWindowFollows();
+    bool presentUnsaved() const;
+    void keepBank(HistoryReason reason);
+    void keepRecoveryCopy();
+    void showHistoryFailure();
 
     Session& session_;
     UserDialogs& dialogs_;
@@ -186,6 +210,8 @@ class TMainForm : public QWidget {
     AboutWindow* AboutForm = nullptr;
     BankWindow* BankForm = nullptr;
     BankHistory history_;
+    BankSafetyNet* safetyNet_ = nullptr;
+    std::unique_ptr<HistoryDialog> HistoryForm;
     BankBaseline baseline_;
 
     FileDialogState OpenDialog1;

@@ -2,22 +2,30 @@
 // record, the bank file that "unsaved changes" is measured against, and the
 // Bank window that shows both.
 #include "bank_window.h"
+#include "history_dialog.h"
 #include "main_form.h"
 
 namespace tonevault {
 
 void TMainForm::bankChanged(const std::string& label, int slotBefore) {
     history_.commit(session_, label, slotBefore);
+    keepRecoveryCopy();
     bankWindowFollows();
+    showHistoryFailure();
 }
 
 void TMainForm::bankFileOpened(const std::filesystem::path& file) {
+    // The bank as the last command left it is what the opened one replaces.
+    keepBank(HistoryReason::Replaced);
     baseline_.set(session_.bank, file);
     bankWindowFollows();
 }
 
 void TMainForm::bankFileSaved(const std::filesystem::path& file) {
     baseline_.set(session_.bank, file);
+    // The copy now names the file that holds it, so nothing is taken for
+    // lost should this run end without closing.
+    keepRecoveryCopy();
     bankWindowFollows();
 }
 
@@ -26,7 +34,9 @@ void TMainForm::undoBankStep() {
         showPatchNumber();
         RefreshPanel();
     }
+    keepRecoveryCopy();
     bankWindowFollows();
+    showHistoryFailure();
 }
 
 void TMainForm::redoBankStep() {
@@ -34,7 +44,9 @@ void TMainForm::redoBankStep() {
         showPatchNumber();
         RefreshPanel();
     }
+    keepRecoveryCopy();
     bankWindowFollows();
+    showHistoryFailure();
 }
 
 void TMainForm::browseTo(int slot) {
