@@ -36,8 +36,8 @@ class HistoryWiringTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        hooks.openDroppedFile = [this](TMainForm& f, const QString& name) {
-            OpenNamedFile(f, dialogs, nativePath(name), &f);
+        hooks.openDroppedFile = [this](TMainForm& f, const std::filesystem::path& name) {
+            OpenNamedFile(f, dialogs, name, &f);
         };
         hooks.showFolder = [this](const fs::path& folder) { shownFolders.push_back(folder); };
         net = std::make_unique<BankSafetyNet>(std::make_unique<HistoryStore>(state()),
