@@ -98,7 +98,6 @@ tonevault_build() {
         echo "Configuring the build in $build_dir/ (about 10 seconds)..."
     fi
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    echo "Counting the build steps..."
     local steps cores
     steps=$(ninja -C "$build_dir" -n "$@" 2>/dev/null | grep -c '^\[' || true)
     cores=$(nproc)
