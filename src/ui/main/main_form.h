@@ -114,6 +114,7 @@ class TMainForm : public QWidget {
     void buildFileMenu();
     void Edit2Click();
     void showPatchNumber();
+    void describePatch();
     void redraw(const Redraw& r);
     void run(Command command);
     void takeInfoTexts(PatchRecord& rec) const;
