@@ -86,18 +86,29 @@ tonevault_install_deps() {
     return 1
 }
 
-# tonevault_build DIR [TARGET...]: configures a Release build in DIR and
-# builds the given targets, or everything. A first build takes minutes on a
-# small machine, so it says so before it starts and shows its progress.
+# tonevault_build DIR [TARGET...]: configures DIR by its preset of
+# CMakePresets.json (build: release, build-asan: sanitize, build-NAME: NAME)
+# and builds the given targets, or everything. A first build takes minutes on
+# a small machine, so it says so before it starts and shows its progress.
 tonevault_build() {
     local build_dir=$1
     shift
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
+    local preset
+    case $build_dir in
+    build) preset=release ;;
+    build-asan) preset=sanitize ;;
+    build-*) preset=${build_dir#build-} ;;
+    *)
+        echo "tonevault_build: no preset builds in $build_dir/" >&2
+        return 1
+        ;;
+    esac
     if [ ! -f "$build_dir/build.ninja" ]; then
         echo "Configuring the build in $build_dir/ (about 10 seconds)..."
     fi
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --preset "$preset" >/dev/null
     local steps cores
     steps=$(ninja -C "$build_dir" -n "$@" 2>/dev/null | grep -c '^\[' || true)
     cores=$(nproc)
