@@ -81,13 +81,11 @@ void writeX11Hints(xcb_connection_t* c, xcb_window_t window, WindowRole role) {
     if (role != WindowRole::Companion)
         return;
 
-    const xcb_atom_t type = internAtom(c, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t utility = internAtom(c, "_NET_WM_WINDOW_TYPE_UTILITY");
-    if (type != XCB_ATOM_NONE && utility != XCB_ATOM_NONE)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, type, XCB_ATOM_ATOM, 32, 1, &utility);
-
-    // Added to whatever states Qt or the user put there before the window is
-    // mapped.
+    // An ordinary window, as Qt marks it: window managers keep a utility or
+    // dialog window of the same program above all its other windows, as if
+    // it were transient for them. Kept out of the task bar and the pager by
+    // its states instead, added to whatever states Qt or the user put there
+    // before the window is mapped.
     const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
     if (state == XCB_ATOM_NONE)
         return;

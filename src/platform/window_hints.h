@@ -15,9 +15,8 @@ namespace tonevault {
 enum class WindowRole {
     // A fixed-size main window: move, minimise and close only.
     FixedMain,
-    // A companion of the main window: a small utility window with a close
-    // box only, out of the task bar and the pager, that the main window can
-    // be raised above.
+    // A companion of the main window: a window with a close box only, out of
+    // the task bar and the pager, that the main window can be raised above.
     Companion,
 };
 
