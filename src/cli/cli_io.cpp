@@ -69,7 +69,7 @@ std::string Io::readInput(std::size_t limit) {
 }
 
 void Io::passRestOfInput() {
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     while (in_ && out_) {
         in_.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         out_.write(buffer.data(), in_.gcount());

@@ -57,10 +57,16 @@ class Io {
 // quietly while a full disk is reported.
 class FdOutput : public std::streambuf {
   public:
-    explicit FdOutput(int fd) : fd_(fd), buffer_(64 * 1024) {
+    explicit FdOutput(int fd) : fd_(fd), buffer_(std::size_t{64} * 1024) {
         setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
-    ~FdOutput() override { sync(); }
+    // flushBuffer, not the virtual sync: a class derived from this one is
+    // already gone here.
+    ~FdOutput() override { flushBuffer(); }
+    FdOutput(const FdOutput&) = delete;
+    FdOutput& operator=(const FdOutput&) = delete;
+    FdOutput(FdOutput&&) = delete;
+    FdOutput& operator=(FdOutput&&) = delete;
 
     // The errno of the first failed write, 0 while none failed.
     int error() const { return error_; }

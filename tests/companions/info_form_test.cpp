@@ -56,7 +56,7 @@ TEST_F(InfoFormTest, IsAFixedToolWindowLaidOutAsDesigned) {
     EXPECT_EQ(form->windowTitle(), "Additional Information");
     EXPECT_EQ(form->size(), QSize(705, 153));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
-    EXPECT_EQ(form->windowType(), Qt::Tool);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(form->windowFlags() &
                  (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));

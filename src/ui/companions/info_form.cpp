@@ -2,6 +2,7 @@
 
 #include "model/windows1252.h"
 #include "platform/form_font.h"
+#include "platform/window_hints.h"
 #include "ui/main/command_guard.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -54,7 +55,8 @@ qsizetype roomLeft(qsizetype length, qsizetype replaced, qsizetype limit) {
 class TypingLimit final : public QValidator {
   public:
     TypingLimit(QLineEdit* box, int limit) : QValidator(box), limit_(limit) {
-        connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { accepted_ = t; });
+        connect(box, &QLineEdit::textChanged, this,
+                guarded([this](const QString& t) { accepted_ = t; }));
     }
 
     // While set, every text is taken whole: the program is filling the box.
@@ -205,12 +207,11 @@ const char* const ColumnRuler = "         1         2         3         4       
 } // namespace
 
 TInfoForm::TInfoForm(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      session_(session) {
+    : QWidget(parent, windowFlagsFor(WindowRole::Companion)), session_(session) {
     setObjectName(QStringLiteral("InfoForm"));
     setWindowTitle(QStringLiteral("Additional Information"));
     setFixedSize(705, 153);
+    applyWindowRole(*this, WindowRole::Companion);
     move(235, 303);
 
     PopupMenu1 = new QMenu(this);
