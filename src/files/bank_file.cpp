@@ -3,19 +3,20 @@
 #include "file_error.h"
 #include "safe_file.h"
 
-#include <cstring>
-#include <memory>
-
 namespace tonevault {
 
 void LoadBankFile(const std::filesystem::path& path, Bank& bank) {
-    // Read the whole image first, in one read into one buffer of its size: a
-    // short file must not leave the bank half replaced.
-    const auto image = std::make_unique_for_overwrite<char[]>(BankFileSize);
-    if (readFileInto(path, {image.get(), BankFileSize}) < BankFileSize)
+    // The whole image is read first, in one read beside the bank, so that a
+    // file that is short, or is cut short while it is read, leaves every slot
+    // as it was; a complete one is then swapped in rather than copied. The
+    // bank swapped out is the next load's room: a fresh one for each file
+    // would be zero-filled and faulted in anew.
+    thread_local Bank image;
+    static_assert(sizeof(Bank::Records) == BankFileSize);
+    if (readFileInto(path, {reinterpret_cast<char*>(image.records().data()), BankFileSize}) <
+        BankFileSize)
         throw FileError(path, "Read beyond end of file");
-    static_assert(sizeof(bank.records()) == BankFileSize);
-    std::memcpy(bank.records().data(), image.get(), BankFileSize);
+    bank.swap(image);
 }
 
 void SaveBankFile(const std::filesystem::path& path, const Bank& bank) {
