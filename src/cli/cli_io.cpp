@@ -79,15 +79,19 @@ void Io::passRestOfInput() {
 
 std::unique_ptr<Bank> Io::loadBank(const std::string& arg) {
     auto bank = std::make_unique<Bank>();
+    loadBankInto(arg, *bank);
+    return bank;
+}
+
+void Io::loadBankInto(const std::string& arg, Bank& bank) {
     if (arg != "-") {
-        LoadBankFile(pathOf(arg), *bank);
-        return bank;
+        LoadBankFile(pathOf(arg), bank);
+        return;
     }
     const std::string bytes = readInput(BankFileSize);
     if (bytes.size() < BankFileSize)
         throw FileError(StandardInput, "Read beyond end of file");
-    std::memcpy(bank->records().data(), bytes.data(), BankFileSize);
-    return bank;
+    std::memcpy(bank.records().data(), bytes.data(), BankFileSize);
 }
 
 LoadReport Io::readPatch(const std::string& arg, PatchRecord& rec) {

@@ -30,6 +30,9 @@ class Io {
     std::ostream& out() { return out_; }
 
     std::unique_ptr<Bank> loadBank(const std::string& arg);
+    // The same into a bank the caller keeps, so that a command over many
+    // files reuses one; a failed read leaves it as it was.
+    void loadBankInto(const std::string& arg, Bank& bank);
     // A patch text file, its line ends repaired in memory only.
     LoadReport readPatch(const std::string& arg, PatchRecord& rec);
 
