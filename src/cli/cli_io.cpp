@@ -79,15 +79,21 @@ void Io::passRestOfInput() {
 
 std::unique_ptr<Bank> Io::loadBank(const std::string& arg) {
     auto bank = std::make_unique<Bank>();
-    loadBankInto(arg, *bank);
+    if (arg != "-")
+        LoadBankFile(pathOf(arg), *bank);
+    else
+        readBankInput(*bank);
     return bank;
 }
 
-void Io::loadBankInto(const std::string& arg, Bank& bank) {
-    if (arg != "-") {
-        LoadBankFile(pathOf(arg), bank);
-        return;
-    }
+void Io::loadScratchBank(const std::string& arg, Bank& scratch) {
+    if (arg != "-")
+        ReadBankFileInPlace(pathOf(arg), scratch);
+    else
+        readBankInput(scratch);
+}
+
+void Io::readBankInput(Bank& bank) {
     const std::string bytes = readInput(BankFileSize);
     if (bytes.size() < BankFileSize)
         throw FileError(StandardInput, "Read beyond end of file");

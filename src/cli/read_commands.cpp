@@ -232,13 +232,13 @@ int list(Command& c) {
     int status = ExitOk;
     Json rows = Json::array();
     FileHeaders headers(c.o.files.size());
-    // One bank for every file: a fresh 74 KB for each would cost more than
-    // reading it.
+    // One bank for every file: a fresh 74 KB for each (zero-filled, and given
+    // back to the system after each file) would cost more than reading it.
     const auto bank = std::make_unique<Bank>();
     for (std::size_t i = 0; i < c.o.files.size() && c.out(); ++i) {
         const std::string& file = c.o.files[i];
         const bool ok = eachFile(c, [&] {
-            c.io.loadBankInto(file, *bank);
+            c.io.loadScratchBank(file, *bank);
             // Each byte of the code page is one character on the screen.
             std::size_t nameWidth = 0;
             for (const PatchRecord& rec : bank->records())
@@ -338,7 +338,7 @@ int find(Command& c) {
             PatchRecord single{};
             const Bank* loaded = nullptr;
             if (kinds[i] == FileKind::Bank) {
-                c.io.loadBankInto(file, *bank);
+                c.io.loadScratchBank(file, *bank);
                 loaded = bank.get();
             } else {
                 c.io.readPatch(file, single);

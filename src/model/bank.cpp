@@ -25,7 +25,7 @@ void ClearPatch(PatchRecord& rec) {
 PatchRecord& Bank::operator[](int slot) {
     if (slot < 1 || slot > SlotCount)
         throw std::out_of_range("no patch slot " + std::to_string(slot));
-    return (*slots_)[static_cast<std::size_t>(slot - 1)];
+    return slots_[static_cast<std::size_t>(slot - 1)];
 }
 
 const PatchRecord& Bank::operator[](int slot) const {
@@ -33,7 +33,7 @@ const PatchRecord& Bank::operator[](int slot) const {
 }
 
 void Bank::clearAll() {
-    for (PatchRecord& rec : *slots_)
+    for (PatchRecord& rec : slots_)
         ClearPatch(rec);
 }
 

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 namespace tonevault {
 
@@ -19,38 +18,25 @@ void clearValuesAndTexts(PatchRecord& rec);
 // a length stay, and a bank file written later still carries them.
 void ClearPatch(PatchRecord& rec);
 
-// The 40 slots, numbered 1..40, back to back as in the bank file. The records
-// live apart from the bank object, so that a load can read a whole file beside
-// them and take it in at once when it is complete.
+// The 40 slots, numbered 1..40, back to back as in the bank file.
 class Bank {
   public:
-    using Records = std::array<PatchRecord, SlotCount>;
-
     // A new bank is all zero bytes; start-up clears every slot.
-    Bank() : slots_(std::make_unique<Records>()) {}
-    Bank(const Bank& other) : slots_(std::make_unique<Records>(*other.slots_)) {}
-    Bank& operator=(const Bank& other) {
-        *slots_ = *other.slots_;
-        return *this;
-    }
+    Bank() = default;
 
     PatchRecord& operator[](int slot);
     const PatchRecord& operator[](int slot) const;
 
     void clearAll();
 
-    Records& records() { return *slots_; }
-    const Records& records() const { return *slots_; }
-
-    // Exchanges the two banks' records without copying them.
-    void swap(Bank& other) noexcept { slots_.swap(other.slots_); }
+    std::array<PatchRecord, SlotCount>& records() { return slots_; }
+    const std::array<PatchRecord, SlotCount>& records() const { return slots_; }
 
   private:
-    // Never null: a bank is not moved from, only copied or swapped.
-    std::unique_ptr<Records> slots_;
+    std::array<PatchRecord, SlotCount> slots_{};
 };
 
-static_assert(sizeof(Bank::Records) == SlotCount * PatchRecordSize);
+static_assert(sizeof(Bank) == SlotCount * PatchRecordSize);
 
 // The program's run-time state: the bank, the spare record and the flags the
 // windows share. One object per running editor; each test builds its own.
