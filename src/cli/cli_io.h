@@ -30,6 +30,9 @@ class Io {
     std::ostream& out() { return out_; }
 
     std::unique_ptr<Bank> loadBank(const std::string& arg);
+    // The same into a bank that a command over many files reuses for each,
+    // read in place: after a failed read its contents are unspecified.
+    void loadScratchBank(const std::string& arg, Bank& scratch);
     // A patch text file, its line ends repaired in memory only.
     LoadReport readPatch(const std::string& arg, PatchRecord& rec);
 
@@ -46,6 +49,8 @@ class Io {
     void passRestOfInput();
 
   private:
+    void readBankInput(Bank& bank);
+
     std::istream& in_;
     std::ostream& out_;
     bool inputTaken_ = false;
