@@ -169,6 +169,15 @@ int worst(int a, int b) {
     return std::max(a, b);
 }
 
+// Characters a UTF-8 text takes on the screen, one per code point.
+std::size_t shownWidth(std::string_view utf8) {
+    std::size_t n = 0;
+    for (const char ch : utf8)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
 } // namespace
 
 int show(Command& c) {

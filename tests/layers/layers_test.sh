@@ -33,7 +33,7 @@ layer() {
         [[ $include == */* ]] || continue
         ok=false
         for prefix in "${allowed[@]}"; do
-            [[ $include == "$prefix"/* ]] && ok=true
+            [[ $include == "$prefix"/* || $include == "$prefix" ]] && ok=true
         done
         [[ $include == ../* ]] && ok=false
         $ok || fail "$name may not include \"$include\" (${file#"$src"/})"
@@ -43,7 +43,9 @@ layer() {
 layer model
 layer files model
 layer editing model
-layer cli files model
+# The CLI's history finds the same per-user folder as the editor through the
+# settings' one standard-library part, which names no Qt.
+layer cli files model settings/state_folder.h
 layer settings files model platform
 
 # No Qt in the layers below the windows.

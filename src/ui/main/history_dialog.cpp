@@ -62,7 +62,7 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, Actions actions, QWidget
                             QStringLiteral("From file"), QStringLiteral("Changed slots")});
     list_->header()->setStretchLastSection(false);
     list_->header()->setSectionResizeMode(FromColumn, QHeaderView::Stretch);
-    connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { updateButtons(); });
+    connect(list_, &QTreeWidget::itemSelectionChanged, this, guarded([this] { updateButtons(); }));
     connect(list_, &QTreeWidget::itemActivated, this, guarded([this] { RestoreClick(); }));
 
     status_ = new QLabel(this);
@@ -78,7 +78,7 @@ HistoryDialog::HistoryDialog(const HistoryStore& store, Actions actions, QWidget
     connect(restore_, &QPushButton::clicked, this, guarded(this, &HistoryDialog::RestoreClick));
     connect(showFolder_, &QPushButton::clicked, this,
             guarded(this, &HistoryDialog::ShowFolderClick));
-    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close_, &QPushButton::clicked, this, guarded([this] { reject(); }));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(restore_);
