@@ -27,10 +27,11 @@ std::string joined(const std::vector<std::string>& words, const char* separator 
 
 struct Lists {
     std::vector<std::string> commands;
-    std::vector<std::pair<std::string, std::string>> arguments; // command, kinds
-    std::vector<std::pair<std::string, std::string>> options;   // command, options
-    std::vector<std::pair<std::string, std::string>> rest;      // command, kind after "--"
-    std::map<std::string, std::string> valueKinds;              // option, kind of its value
+    std::vector<std::pair<std::string, std::string>> arguments;   // command, kinds
+    std::vector<std::pair<std::string, std::string>> options;     // command, options
+    std::vector<std::pair<std::string, std::string>> rest;        // command, kind after "--"
+    std::vector<std::pair<std::string, std::string>> subcommands; // command, its own commands
+    std::map<std::string, std::string> valueKinds;                // option, kind of its value
     std::string error;
 };
 
@@ -58,6 +59,11 @@ void describe(const CLI::App& command, const std::string& name, const Context& c
                               valueKind + " in another";
         }
     }
+    const std::vector<const CLI::App*> subs =
+        command.get_subcommands([](const CLI::App*) { return true; });
+    // A command of its own commands takes one of them first.
+    if (kinds.empty() && !subs.empty())
+        kinds.push_back("subcommand");
     lists.arguments.emplace_back(name, joined(kinds));
     lists.options.emplace_back(name, joined(options));
     if (c.takeRest(&command)) {
@@ -67,8 +73,13 @@ void describe(const CLI::App& command, const std::string& name, const Context& c
                 kind = c.kindOf(option); // the last positional names what follows "--"
         lists.rest.emplace_back(name, kind);
     }
-    for (const CLI::App* sub : command.get_subcommands([](const CLI::App*) { return true; }))
+    std::vector<std::string> subNames;
+    for (const CLI::App* sub : subs) {
+        subNames.push_back(sub->get_name());
         describe(*sub, name + " " + sub->get_name(), c, lists);
+    }
+    if (!subNames.empty())
+        lists.subcommands.emplace_back(name, joined(subNames));
 }
 
 void printCase(std::ostream& out, const char* function, const char* variable,
@@ -124,5 +135,7 @@ int main() {
     o << "\n# Sets `kind` to what the words after \"--\" are, for a command that takes\n"
          "# them; empty for any other.\n";
     printCase(o, "_tonevault_cli_rest_kind", "kind", lists.rest, "%", "\"\"");
+    o << "\n# Sets `subcommands` to a command's own commands (\"history show\").\n";
+    printCase(o, "_tonevault_cli_subcommands", "subcommands", lists.subcommands, "\"%\"", "\"\"");
     return 0;
 }

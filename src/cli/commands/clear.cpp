@@ -1,6 +1,7 @@
 // tonevault-cli clear: one slot, or all, as the editor's Clear does.
 #include "../commands.h"
 #include "files/text_ops.h"
+#include "model/bank_operations.h"
 
 #include <CLI/CLI.hpp>
 
@@ -20,9 +21,9 @@ int runClear(const ClearArgs& a, Context& c) {
     auto bank = c.io.loadBank(a.bank);
     const auto before = std::make_unique<Bank>(*bank);
     if (all)
-        bank->clearAll();
+        clearBank(*bank);
     else
-        ClearPatch((*bank)[slot]);
+        clearPatch(*bank, slot);
     return commitBank(c, a.bank, a.dryRun, *before, *bank);
 }
 

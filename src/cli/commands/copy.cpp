@@ -1,5 +1,6 @@
 // tonevault-cli copy: one slot over another, within a bank or from another.
 #include "../commands.h"
+#include "model/bank_operations.h"
 
 #include <CLI/CLI.hpp>
 
@@ -25,7 +26,10 @@ int runCopy(const CopyArgs& a, Context& c) {
     }
     auto bank = c.io.loadBank(a.bank);
     const auto before = std::make_unique<Bank>(*bank);
-    (*bank)[to] = (other ? *other : *bank)[from];
+    if (other)
+        putRecord(*bank, to, (*other)[from]);
+    else
+        copyPatch(*bank, from, to);
     return commitBank(c, a.bank, a.dryRun, *before, *bank);
 }
 

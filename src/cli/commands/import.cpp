@@ -1,6 +1,7 @@
 // tonevault-cli import: a patch text file into one slot of a bank.
 #include "../commands.h"
 #include "../record_view.h"
+#include "model/bank_operations.h"
 
 #include <CLI/CLI.hpp>
 
@@ -37,7 +38,7 @@ int runImport(const ImportArgs& a, Context& c) {
     if (!report.empty())
         out << report.text() << '\n';
     printReport(out, report);
-    (*bank)[slot] = rec;
+    putRecord(*bank, slot, rec);
     commitBank(c, a.bank, a.dryRun, *before, *bank);
     return report.failures > 0 ? ExitProblems : ExitOk;
 }

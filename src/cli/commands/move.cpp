@@ -1,9 +1,8 @@
 // tonevault-cli move: a slot to another place, the slots between shifting.
 #include "../commands.h"
+#include "model/bank_operations.h"
 
 #include <CLI/CLI.hpp>
-
-#include <algorithm>
 
 namespace tonevault::cli {
 
@@ -21,13 +20,7 @@ int runMove(const MoveArgs& a, Context& c) {
     const int to = slotArg(a.to);
     auto bank = c.io.loadBank(a.bank);
     const auto before = std::make_unique<Bank>(*bank);
-    // As a list reorder: the patches between move up or down by one.
-    auto& r = bank->records();
-    const auto at = [&](int slot) { return r.begin() + (slot - 1); };
-    if (from < to)
-        std::rotate(at(from), at(from + 1), at(to + 1));
-    else if (from > to)
-        std::rotate(at(to), at(from), at(from + 1));
+    movePatch(*bank, from, to); // the patches between shift by one
     return commitBank(c, a.bank, a.dryRun, *before, *bank);
 }
 

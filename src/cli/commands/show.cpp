@@ -1,17 +1,12 @@
 // tonevault-cli show: patch text files and banks as text or JSON.
+#include "show.h"
+
 #include "../commands.h"
 #include "../record_view.h"
 
 #include <CLI/CLI.hpp>
 
 namespace tonevault::cli {
-
-struct ShowArgs {
-    std::vector<std::string> files;
-    std::optional<std::string> slot;
-    std::optional<std::string> type;
-    bool json = false;
-};
 
 int runShow(const ShowArgs& a, Context& c) {
     const std::optional<int> slot = slotOption(a.slot);

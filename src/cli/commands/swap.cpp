@@ -1,9 +1,8 @@
 // tonevault-cli swap: two slots of a bank trade places.
 #include "../commands.h"
+#include "model/bank_operations.h"
 
 #include <CLI/CLI.hpp>
-
-#include <utility>
 
 namespace tonevault::cli {
 
@@ -20,7 +19,7 @@ int runSwap(const SwapArgs& a, Context& c) {
     const int first = slotArg(a.a);
     const int second = slotArg(a.b);
     const auto before = std::make_unique<Bank>(*bank);
-    std::swap((*bank)[first], (*bank)[second]);
+    swapPatches(*bank, first, second);
     return commitBank(c, a.bank, a.dryRun, *before, *bank);
 }
 

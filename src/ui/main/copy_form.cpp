@@ -2,6 +2,7 @@
 
 #include "command_guard.h"
 #include "editing/patch_numbers.h"
+#include "model/bank_operations.h"
 #include "platform/form_font.h"
 
 #include <QLabel>
@@ -108,9 +109,9 @@ void TCopyForm::OKBtnClick() {
         return;
     }
     hide();
-    session_.bank[*to] = session_.bank[*from]; // all 1848 bytes
+    copyPatch(session_.bank, *from, *to); // all 1848 bytes
     if (callbacks_.copied)
-        callbacks_.copied();
+        callbacks_.copied(*from, *to);
 }
 
 void TCopyForm::CancelBtnClick() {

@@ -24,7 +24,7 @@ class TCopyForm : public QDialog {
         // The dialog opened (false) or closed, by whatever closed it (true).
         std::function<void(bool enabled)> setOtherWindowsEnabled;
         // A patch was copied; the panel shows what it did.
-        std::function<void()> copied;
+        std::function<void(int from, int to)> copied;
     };
 
     TCopyForm(Session& session, UserDialogs& dialogs, Callbacks callbacks);

@@ -1,13 +1,18 @@
 #include "main_form.h"
 
+#include "bank_safety_net.h"
+#include "bank_window.h"
 #include "command_guard.h"
 #include "copy_form.h"
+#include "editing/bank_steps.h"
 #include "files/bank_file.h"
 #include "files/file_lock.h"
 #include "files/patch_text_reader.h"
 #include "files/patch_text_writer.h"
 #include "files/text_ops.h"
+#include "history_dialog.h"
 #include "load_report.h"
+#include "model/bank_operations.h"
 #include "model/parameter_table.h"
 #include "platform/form_font.h"
 #include "platform/native_path.h"
@@ -88,6 +93,8 @@ Key keyOf(int qtKey) {
         return Key::Insert;
     case Qt::Key_Delete:
         return Key::Delete;
+    case Qt::Key_B:
+        return Key::B;
     case Qt::Key_C:
         return Key::C;
     case Qt::Key_E:
@@ -154,7 +161,11 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks
                                                                  if (enabled)
                                                                      activateWindow();
                                                              },
-                                                         .copied = [this] { RefreshPanel(); }});
+                                                         .copied =
+                                                             [this](int from, int to) {
+                                                                 RefreshPanel();
+                                                                 bankChanged(copyLabel(from, to));
+                                                             }});
 }
 
 TMainForm::~TMainForm() = default;
@@ -337,6 +348,8 @@ void TMainForm::buildFileMenu() {
     command(item(clear, "Bank1", menuText("Bank...")), &TMainForm::Bank1Click);
     command(item(PopupMenu1, "CopyPatch1", menuText("Copy...", "Ctrl+C")),
             &TMainForm::CopyPatch1Click);
+    command(item(PopupMenu1, "BankList1", menuText("Bank List", "Ctrl+B")),
+            &TMainForm::BankList1Click);
     separator(PopupMenu1, "N2");
     QMenu* options = PopupMenu1->addMenu(QStringLiteral("Options"));
     options->setObjectName(QStringLiteral("OptionsMenu"));
@@ -382,6 +395,8 @@ void TMainForm::FormCreate() {
     Showpatchloadinginfo1->setChecked(session_.ShowLoadInfo);
     if (hooks_.handleStartupArgument)
         step([this] { hooks_.handleStartupArgument(*this); });
+    // What start-up read is where undo begins.
+    history_.reset(session_);
 }
 
 void TMainForm::showPatchNumber() {
@@ -463,6 +478,10 @@ void TMainForm::redraw(const Redraw& r) {
         showPatchNumber();
     if (r.panel)
         RefreshPanel();
+    // A value step is neither: the Bank window's rows show the bank between
+    // commands and need nothing then.
+    if (r.patchNumber || r.editMode)
+        bankWindowFollows();
 }
 
 void TMainForm::ValueUpButtonClick() {
@@ -482,6 +501,7 @@ void TMainForm::StoreButtonClick() {
     if (InfoForm)
         take = [this](PatchRecord& rec) { takeInfoTexts(rec); };
     redraw(editor_.store(take));
+    bankChanged(storeLabel(session_.CurrentPatch));
 }
 
 // Store's text step: the Info window's boxes as typed and its memo's lines as
@@ -559,14 +579,17 @@ void TMainForm::LoadBank_PatchClick() {
     if (!chosen)
         return;
     const std::filesystem::path path = nativePath(*chosen);
-    if (OpenDialog1.filterIndex == BankFilter)
+    if (OpenDialog1.filterIndex == BankFilter) {
         LoadBankFile(path, session_.bank);
-    else
+        bankFileOpened(path);
+    } else {
         ReadPatchText(path, session_,
                       [this](const LoadReport& report) { showLoadReport(dialogs_, this, report); });
+    }
     SaveDialog1.fileName = OpenDialog1.fileName;
     SaveDialog1.filterIndex = OpenDialog1.filterIndex;
     RefreshPanel();
+    bankChanged(openLabel(QFileInfo(*chosen).fileName().toStdString()));
 }
 
 void TMainForm::SaveBank_PatchClick() {
@@ -592,9 +615,10 @@ void TMainForm::SaveBank_PatchClick() {
     const std::filesystem::path path = nativePath(name);
     // Never in the middle of a tonevault-cli command that rewrites the file.
     const WriteLock lock = lockForWriting(path);
-    if (bank)
+    if (bank) {
         SaveBankFile(path, session_.bank);
-    else
+        bankFileSaved(path);
+    } else
         WritePatchText(path, session_.current());
     OpenDialog1.fileName = SaveDialog1.fileName;
     OpenDialog1.filterIndex = SaveDialog1.filterIndex;
@@ -656,14 +680,18 @@ void TMainForm::CopyPatch1Click() {
 
 void TMainForm::Patch1Click() {
     if (dialogs_.confirm(this, QStringLiteral("Are you sure you want to delete this patch?")))
-        ClearPatch(session_.current());
+        clearPatch(session_.bank, session_.CurrentPatch);
     RefreshPanel();
+    bankChanged(clearLabel(session_.CurrentPatch));
 }
 
 void TMainForm::Bank1Click() {
-    if (dialogs_.confirm(this, QStringLiteral("Are you sure you want to delete all patches?")))
-        session_.bank.clearAll();
+    if (dialogs_.confirm(this, QStringLiteral("Are you sure you want to delete all patches?"))) {
+        keepBank(HistoryReason::Cleared);
+        clearBank(session_.bank);
+    }
     RefreshPanel();
+    bankChanged(ClearBankLabel);
 }
 
 // About is open only while the main window, and with it the File menu, is
@@ -696,6 +724,8 @@ void TMainForm::setInputWindowsEnabled(bool enabled) {
         EQForm->setInputEnabled(enabled);
     if (InfoForm)
         InfoForm->setInputEnabled(enabled);
+    if (BankForm)
+        BankForm->setInputEnabled(enabled);
 }
 
 void TMainForm::Edit2Click() {
@@ -711,6 +741,15 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (hooks_.storeSettings)
         runCommand(hooks_.storeSettings);
+    // A clean close: the bank is kept when it has unsaved changes, and the
+    // recovery copy goes.
+    if (safetyNet_)
+        runCommand([this] {
+            safetyNet_->close(history_.present(), baseline_.file(), presentUnsaved());
+            showHistoryFailure();
+        });
+    if (HistoryForm)
+        HistoryForm->close();
     event->accept();
 }
 
@@ -758,6 +797,8 @@ void TMainForm::run(Command command) {
         return SaveBank_PatchClick();
     case Command::Store:
         return StoreButtonClick();
+    case Command::BankList:
+        return BankList1Click();
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "companion_windows.h"
+#include "editing/bank_baseline.h"
+#include "editing/bank_history.h"
 #include "editing/editor.h"
+#include "files/history_store.h"
 #include "model/bank.h"
 #include "patch_number_pictures.h"
 #include "user_dialogs.h"
@@ -12,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,8 +39,14 @@ struct MainFormHooks {
     std::function<void()> unregisterFiletypes;
     // Opens a file dropped onto the window, as the start-up argument is opened.
     std::function<void(class TMainForm&, const QString& fileName)> openDroppedFile;
+    // Opens a folder in the file manager (History's Show in folder); until
+    // set, the desktop's own.
+    std::function<void(const std::filesystem::path& folder)> showFolder;
 };
 
+class BankSafetyNet;
+class BankWindow;
+class HistoryDialog;
 class TCopyForm;
 
 // The editor's main window, laid out like the processor's front panel.
@@ -81,6 +91,50 @@ class TMainForm : public QWidget {
     void Patch1Click();
     void Bank1Click();
     void About1Click();
+    void BankList1Click();
+
+    // The bank between commands (main_form_bank.cpp). Every command that
+    // changes the bank from outside an edit ends with bankChanged(): one undo
+    // step named `label` when the bank differs from before (see
+    // BankHistory::commit; `slotBefore` 0: the current slot), then the Bank
+    // window redraws what changed. Opening or saving a bank file moves the
+    // baseline that "unsaved changes" is measured against.
+    void bankChanged(const std::string& label, int slotBefore = 0);
+    void bankFileOpened(const std::filesystem::path& file);
+    void bankFileSaved(const std::filesystem::path& file);
+    bool unsavedChanges() const { return baseline_.differs(session_); }
+    // Undo and redo of the last step, outside an edit only; the panel, the
+    // picture and the companion windows show the bank put back.
+    void undoBankStep();
+    void redoBankStep();
+    // Makes `slot` the current patch, as browsing there with Value Up/Down
+    // would; nothing during an edit.
+    void browseTo(int slot);
+    // A Bank window operation: runs `change` over the session outside an
+    // edit (it may move the current slot along with its patch), shows the
+    // result and records it as one step, also when `change` fails part way.
+    void changeBank(const std::function<void(Session&)>& change, const std::string& label);
+    // Opens a file dropped onto the Bank window, as one dropped onto this
+    // window; nothing during an edit.
+    void openDroppedFile(const QString& name);
+    UserDialogs& dialogs() { return dialogs_; }
+    BankHistory& history() { return history_; }
+    const BankBaseline& baseline() const { return baseline_; }
+    void setBankWindow(BankWindow* bank) { BankForm = bank; }
+
+    // The history of replaced banks (main_form_history.cpp). With a safety
+    // net set, the bank about to be replaced by an opened or dropped bank,
+    // emptied by Clear Bank, replaced by a restore or closed is kept when it
+    // has unsaved changes, and the recovery copy follows every step; a
+    // failure to write either is shown once after the command, which goes
+    // ahead. Without one (tests of other things) nothing is kept.
+    void setSafetyNet(BankSafetyNet* net);
+    // History...: the kept banks, to restore one.
+    void HistoryClick();
+    // Makes the entry the bank as one undo step, after keeping the bank it
+    // replaces when that has unsaved changes; nothing during an edit.
+    void restoreHistoryEntry(const std::filesystem::path& entry);
+    HistoryDialog* historyForm() const { return HistoryForm.get(); }
 
     // The Info, EQ and About windows, made after the main window. Until they
     // are set (and for any left null) the steps that would reach them do
@@ -118,6 +172,11 @@ class TMainForm : public QWidget {
     void run(Command command);
     void takeInfoTexts(PatchRecord& rec) const;
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void bankWindowFollows();
+    bool presentUnsaved() const;
+    void keepBank(HistoryReason reason);
+    void keepRecoveryCopy();
+    void showHistoryFailure();
 
     Session& session_;
     UserDialogs& dialogs_;
@@ -148,6 +207,11 @@ class TMainForm : public QWidget {
     InfoWindow* InfoForm = nullptr;
     EqWindow* EQForm = nullptr;
     AboutWindow* AboutForm = nullptr;
+    BankWindow* BankForm = nullptr;
+    BankHistory history_;
+    BankSafetyNet* safetyNet_ = nullptr;
+    std::unique_ptr<HistoryDialog> HistoryForm;
+    BankBaseline baseline_;
 
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;
