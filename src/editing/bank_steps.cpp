@@ -5,7 +5,11 @@
 namespace tonevault {
 
 std::string slotLabel(int slot) {
-    return "U" + std::string(patchNumberName(slot));
+    // Appended rather than joined from a temporary: GCC 12 warns of a false
+    // overlap (-Wrestrict) for the latter.
+    std::string label = "U";
+    label += patchNumberName(slot);
+    return label;
 }
 
 namespace {
