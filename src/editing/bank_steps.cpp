@@ -32,6 +32,10 @@ std::string copyLabel(int from, int to) {
     return "Copy " + slotLabel(from) + " to " + slotLabel(to);
 }
 
+std::string copyLabel(int first, int last, int to) {
+    return "Copy " + range(first, last) + " to " + slotLabel(to);
+}
+
 std::string clearLabel(int slot) {
     return "Clear " + slotLabel(slot);
 }

@@ -11,6 +11,7 @@ std::string slotLabel(int slot);                    // "U03"
 std::string moveLabel(int first, int last, int to); // "Move U03 to U07", "Move U03-U05 to U07"
 std::string swapLabel(int a, int b);                // "Swap U03 with U07"
 std::string copyLabel(int from, int to);            // "Copy U03 to U07"
+std::string copyLabel(int first, int last, int to); // "Copy U01-U03 to U11"
 std::string clearLabel(int slot);                   // "Clear U03"
 std::string clearLabel(int first, int last);        // "Clear U03-U05" (one slot: as above)
 std::string storeLabel(int slot);                   // "Store U03"

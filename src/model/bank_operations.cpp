@@ -1,28 +1,39 @@
 #include "bank_operations.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tonevault {
 
 namespace {
 
+// The messages are appended piece by piece: GCC 12 warns, wrongly
+// (-Wrestrict), about "text" + std::to_string(n) once it is inlined.
+[[noreturn]] void refuse(std::initializer_list<std::string_view> parts) {
+    std::string message;
+    for (std::string_view part : parts)
+        message.append(part);
+    throw std::out_of_range(message);
+}
+
 void checkSlot(int slot) {
     if (slot < 1 || slot > SlotCount)
-        throw std::out_of_range("no patch slot " + std::to_string(slot));
+        refuse({"no patch slot ", std::to_string(slot)});
 }
 
 void checkBlock(int first, int last, int to) {
     checkSlot(first);
     checkSlot(last);
     if (last < first)
-        throw std::out_of_range("no block of slots " + std::to_string(first) + ".." +
-                                std::to_string(last));
+        refuse({"no block of slots ", std::to_string(first), "..", std::to_string(last)});
     const int count = last - first + 1;
     if (to < 1 || to + count - 1 > SlotCount)
-        throw std::out_of_range("a block of " + std::to_string(count) +
-                                " patches cannot start at slot " + std::to_string(to));
+        refuse({"a block of ", std::to_string(count), " patches cannot start at slot ",
+                std::to_string(to)});
 }
 
 } // namespace
@@ -62,6 +73,16 @@ void swapPatches(Bank& bank, int a, int b) {
 void copyPatch(Bank& bank, int from, int to) {
     checkSlot(from);
     bank[to] = bank[from];
+}
+
+void copyBlock(Bank& bank, int first, int last, int to) {
+    checkBlock(first, last, to);
+    const auto& r = bank.records();
+    // Through a copy of the block, so that an overlap reads every record
+    // before it is written over.
+    const std::vector<PatchRecord> block(r.begin() + (first - 1), r.begin() + last);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        bank[to + static_cast<int>(i)] = block[i];
 }
 
 void putRecord(Bank& bank, int slot, const PatchRecord& record) {

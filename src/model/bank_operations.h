@@ -29,6 +29,10 @@ void swapPatches(Bank& bank, int a, int b);
 // Copies the record of `from` over `to`; the same slot changes nothing.
 void copyPatch(Bank& bank, int from, int to);
 
+// Copies the adjacent slots first..last over the block that starts at `to`,
+// in order; the two blocks may overlap. The block must fit as for moveBlock.
+void copyBlock(Bank& bank, int first, int last, int to);
+
 // Puts a record read from elsewhere (another bank, a patch text file) into
 // `slot`.
 void putRecord(Bank& bank, int slot, const PatchRecord& record);

@@ -288,6 +288,18 @@ TEST_F(BankFormTest, TheContextMenuSwapsCopiesClearsAndExports) {
     menuItem(1, "CopyTo1");
     EXPECT_EQ(dialogs.errors, QStringList{"Invalid patch number"});
 
+    // A block copies onto the slots from the one named, if it fits.
+    click(9);
+    click(10, Qt::ShiftModifier);
+    numbers = {"U94"};
+    menuItem(9, "CopyTo1");
+    EXPECT_EQ(dialogs.errors.last(), "2 patches do not fit from U94 on");
+    numbers = {"U93"};
+    menuItem(9, "CopyTo1");
+    EXPECT_EQ(questions.last(), "Copy U21-U22 to:");
+    EXPECT_EQ(names(39, 40), "P9 P10");
+    EXPECT_EQ(form->history().undoLabel(), "Copy U21-U22 to U93");
+
     click(8);
     dialogs.confirmAnswer = false;
     menuItem(8, "Clear1");
@@ -310,6 +322,9 @@ TEST_F(BankFormTest, TheContextMenuSwapsCopiesClearsAndExports) {
                             list()->mapToGlobal(QPoint(4, 4)));
     QApplication::sendEvent(list(), &byKey);
     EXPECT_TRUE(bank->popupMenu()->isVisible());
+    EXPECT_EQ(bank->popupMenu()->pos(),
+              viewport()->mapToGlobal(list()->visualRect(list()->currentIndex()).center()))
+        << "at the current row";
     bank->popupMenu()->close();
 
     // Export: one file per selected slot, named as unpack names them.

@@ -237,6 +237,7 @@ TEST(BankSteps, NamesUseThePatchNumbers) {
         {moveLabel(5, 7, 1), "Move U11-U13 to U01"},
         {swapLabel(1, 40), "Swap U01 with U94"},
         {copyLabel(9, 10), "Copy U21 to U22"},
+        {copyLabel(1, 3, 5), "Copy U01-U03 to U11"},
         {clearLabel(4), "Clear U04"},
         {clearLabel(4, 5), "Clear U04-U11"},
         {storeLabel(17), "Store U41"},

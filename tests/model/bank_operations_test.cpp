@@ -115,6 +115,26 @@ TEST(BankOperations, BlockMoveKeepsTheBlockTogether) {
     }
 }
 
+TEST(BankOperations, BlockCopyReadsEveryRecordBeforeWritingOverIt) {
+    struct Case {
+        int first, last, to;
+        std::vector<int> order;
+    } cases[] = {
+        {1, 3, 11, expected({{11, 1}, {12, 2}, {13, 3}})},
+        {1, 3, 2, expected({{2, 1}, {3, 2}, {4, 3}})}, // overlapping, downwards
+        {3, 5, 2, expected({{2, 3}, {3, 4}, {4, 5}})}, // and upwards
+        {38, 40, 38, expected({})},
+    };
+    for (const Case& c : cases) {
+        Bank bank = numbered();
+        copyBlock(bank, c.first, c.last, c.to);
+        EXPECT_EQ(order(bank), c.order) << c.first << ".." << c.last << " -> " << c.to;
+    }
+    Bank bank = numbered();
+    EXPECT_THROW(copyBlock(bank, 1, 3, 39), std::out_of_range);
+    EXPECT_EQ(order(bank), expected({}));
+}
+
 TEST(BankOperations, SwapCopyPutAndClearTouchOnlyTheirSlots) {
     Bank bank = numbered();
     swapPatches(bank, 11, 12);

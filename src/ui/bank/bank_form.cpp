@@ -494,16 +494,25 @@ void TBankForm::SwapWithClick() {
         swapLabel(a, *b));
 }
 
+// One row, or a block of adjacent rows onto the slots from the one named.
 void TBankForm::CopyToClick() {
-    const std::vector<int> chosen = selectedSlots();
-    if (chosen.size() != 1 || session_.EditMode)
+    const std::optional<SlotBlock> block = selectedBlock(selectedSlots());
+    if (!block || session_.EditMode)
         return;
-    const int from = chosen.front();
-    const std::optional<int> to =
-        askSlot(QStringLiteral("Copy %1 to:").arg(QString::fromStdString(slotLabel(from))));
+    const SlotBlock b = *block;
+    const QString what = QString::fromStdString(
+        b.count() == 1 ? slotLabel(b.first) : slotLabel(b.first) + "-" + slotLabel(b.last));
+    const std::optional<int> to = askSlot(QStringLiteral("Copy %1 to:").arg(what));
     if (!to)
         return;
-    main_.changeBank([&](Session& s) { copyPatch(s.bank, from, *to); }, copyLabel(from, *to));
+    if (*to + b.count() - 1 > SlotCount) {
+        main_.dialogs().showError(this, QStringLiteral("%1 patches do not fit from %2 on")
+                                            .arg(b.count())
+                                            .arg(QString::fromStdString(slotLabel(*to))));
+        return;
+    }
+    main_.changeBank([&](Session& s) { copyBlock(s.bank, b.first, b.last, *to); },
+                     b.count() == 1 ? copyLabel(b.first, *to) : copyLabel(b.first, b.last, *to));
 }
 
 void TBankForm::ClearClick() {
@@ -621,7 +630,7 @@ void TBankForm::PopupMenu1Popup(const QPoint& pos) {
     MoveUp1->setEnabled(block && stepTarget(*block, -1));
     MoveDown1->setEnabled(block && stepTarget(*block, +1));
     SwapWith1->setEnabled(chosen.size() == 1);
-    CopyTo1->setEnabled(chosen.size() == 1);
+    CopyTo1->setEnabled(block.has_value());
     Clear1->setEnabled(!chosen.empty());
     Export1->setEnabled(!chosen.empty());
     BankHistory& history = main_.history();
@@ -652,6 +661,13 @@ bool TBankForm::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool TBankForm::eventFilter(QObject* watched, QEvent* event) {
+    // The menu key (the mouse's menu comes through the viewport): the menu
+    // opens at the current row.
+    if (watched == List && event->type() == QEvent::ContextMenu) {
+        const QRect row = List->visualRect(List->currentIndex());
+        runCommand([&] { PopupMenu1Popup(row.isValid() ? row.center() : QPoint(0, 0)); });
+        return true;
+    }
     if (watched == List && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool handled = false;
