@@ -32,55 +32,6 @@ std::optional<int> noteLineOf(std::string_view name) {
     return static_cast<int>(n.value);
 }
 
-bool isNumberText(std::string_view t) {
-    std::size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
-    bool digit = false, point = false;
-    for (; i < t.size(); ++i) {
-        if (t[i] >= '0' && t[i] <= '9')
-            digit = true;
-        else if (t[i] == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digit;
-}
-
-// Whether the text is one the value's rule reads for what it says, rather
-// than one it replaces by a fallback without a word (a switch reads "yes"
-// as off, a number cell reads "abc" as 0, the attack cell reads "1.5" as
-// 0.15).
-bool meantForRule(const Parameter& p, std::string_view t) {
-    switch (p.read) {
-    case ReadRule::OnWord:
-        return sameName(t, "On") || sameName(t, "OFF");
-    case ReadRule::Words:
-        return sameName(t, p.words->off) || sameName(t, p.words->on) ||
-               sameName(t, p.words->fileOn);
-    case ReadRule::TextLookup:
-    case ReadRule::OrdinalOrText:
-        return true; // no row, no value
-    case ReadRule::NumberLookup:
-        return isNumberText(t);
-    case ReadRule::Integer:
-    case ReadRule::AttenuationStep:
-        return parseInteger(t).valid;
-    case ReadRule::Level:
-        return t == "-oo" || parseInteger(t).valid;
-    case ReadRule::Hundredths: {
-        const std::size_t dot = t.find('.');
-        std::string digits(t);
-        if (dot != std::string_view::npos) {
-            if (t.size() - dot - 1 != 2)
-                return false;
-            digits.erase(dot, 1);
-        }
-        return parseInteger(digits).valid;
-    }
-    }
-    return false;
-}
-
 // The stored value the panel text stands for, by the reader's rule and the
 // editor's range; nothing when refused.
 std::optional<std::int32_t> valueOfText(const Parameter& p, std::string_view text,

@@ -5,6 +5,8 @@
 namespace tonevault {
 
 std::string slotLabel(int slot) {
+    // Appended rather than joined from a temporary: GCC 12 warns of a false
+    // overlap (-Wrestrict) for the latter.
     std::string label = "U";
     label += patchNumberName(slot);
     return label;

@@ -1,5 +1,7 @@
 #include "parameter_table.h"
 
+#include "plain_text.h"
+
 #include <cstdio>
 
 namespace tonevault {
@@ -93,6 +95,37 @@ std::string fileText(const Parameter& p, const PatchRecord& rec) {
     if (!exists(p, rec))
         return {};
     return format(p, rec, Target::File);
+}
+
+bool meantForRule(const Parameter& p, std::string_view t) {
+    switch (p.read) {
+    case ReadRule::OnWord:
+        return sameIgnoringCase(t, "On") || sameIgnoringCase(t, "OFF");
+    case ReadRule::Words:
+        return sameIgnoringCase(t, p.words->off) || sameIgnoringCase(t, p.words->on) ||
+               sameIgnoringCase(t, p.words->fileOn);
+    case ReadRule::TextLookup:
+    case ReadRule::OrdinalOrText:
+        return true; // no row, no value
+    case ReadRule::NumberLookup:
+        return isNumberText(t);
+    case ReadRule::Integer:
+    case ReadRule::AttenuationStep:
+        return parseInteger(t).valid;
+    case ReadRule::Level:
+        return t == "-oo" || parseInteger(t).valid;
+    case ReadRule::Hundredths: {
+        const std::size_t dot = t.find('.');
+        std::string digits(t);
+        if (dot != std::string_view::npos) {
+            if (t.size() - dot - 1 != 2)
+                return false;
+            digits.erase(dot, 1);
+        }
+        return parseInteger(digits).valid;
+    }
+    }
+    return false;
 }
 
 } // namespace tonevault

@@ -271,6 +271,12 @@ std::optional<Range> rangeFor(const Parameter& p, const PatchRecord& rec);
 // plain number.
 std::string panelText(const Parameter& p, const PatchRecord& rec);
 
+// Whether `text` is one the value's read rule takes for what it says, rather
+// than one the rule replaces by a fallback without a word (a switch reads
+// "yes" as off, a number cell reads "abc" as 0, the attack cell reads "1.5"
+// as 0.15). Blanks around the text are the caller's to trim.
+bool meantForRule(const Parameter& p, std::string_view text);
+
 // The text a patch text file carries in the value's cell, before alignment;
 // empty for a value that does not exist for the record's modulation type.
 std::string fileText(const Parameter& p, const PatchRecord& rec);
