@@ -1,6 +1,6 @@
 // tonevault-cli check: the values the editor would reject.
-#include "../commands.h"
-#include "../record_view.h"
+#include "cli/commands.h"
+#include "cli/record_view.h"
 #include "model/windows1252.h"
 
 #include <CLI/CLI.hpp>

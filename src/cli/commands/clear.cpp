@@ -1,5 +1,5 @@
 // tonevault-cli clear: one slot, or all, as the editor's Clear does.
-#include "../commands.h"
+#include "cli/commands.h"
 #include "files/text_ops.h"
 #include "model/bank_operations.h"
 

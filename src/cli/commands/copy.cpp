@@ -1,5 +1,5 @@
 // tonevault-cli copy: one slot over another, within a bank or from another.
-#include "../commands.h"
+#include "cli/commands.h"
 #include "model/bank_operations.h"
 
 #include <CLI/CLI.hpp>

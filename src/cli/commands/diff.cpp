@@ -1,5 +1,5 @@
 // tonevault-cli diff: two patches or two banks, value by value.
-#include "../commands.h"
+#include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
 

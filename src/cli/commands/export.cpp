@@ -1,5 +1,5 @@
 // tonevault-cli export: one slot of a bank as a patch text file.
-#include "../commands.h"
+#include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
 

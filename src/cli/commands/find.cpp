@@ -1,6 +1,6 @@
 // tonevault-cli find: the slots and files whose values meet conditions.
-#include "../commands.h"
-#include "../conditions.h"
+#include "cli/commands.h"
+#include "cli/conditions.h"
 #include "model/windows1252.h"
 
 #include <CLI/CLI.hpp>

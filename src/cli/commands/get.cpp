@@ -1,6 +1,6 @@
 // tonevault-cli get: the panel's text of named fields.
-#include "../commands.h"
-#include "../fields.h"
+#include "cli/commands.h"
+#include "cli/fields.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,7 +1,7 @@
 // tonevault-cli history, history show, history restore: the banks the
 // editor kept when it threw them away, listed, shown and written back to a
 // file.
-#include "../commands.h"
+#include "cli/commands.h"
 #include "files/bank_file.h"
 #include "files/file_error.h"
 #include "files/history_store.h"

@@ -1,6 +1,6 @@
 // tonevault-cli import: a patch text file into one slot of a bank.
-#include "../commands.h"
-#include "../record_view.h"
+#include "cli/commands.h"
+#include "cli/record_view.h"
 #include "model/bank_operations.h"
 
 #include <CLI/CLI.hpp>

@@ -1,6 +1,6 @@
 // tonevault-cli list: one line per slot of each bank.
-#include "../commands.h"
-#include "../text_escapes.h"
+#include "cli/commands.h"
+#include "cli/text_escapes.h"
 #include "model/windows1252.h"
 
 #include <CLI/CLI.hpp>

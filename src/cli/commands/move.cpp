@@ -1,5 +1,5 @@
 // tonevault-cli move: a slot to another place, the slots between shifting.
-#include "../commands.h"
+#include "cli/commands.h"
 #include "model/bank_operations.h"
 
 #include <CLI/CLI.hpp>

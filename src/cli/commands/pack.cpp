@@ -1,6 +1,6 @@
 // tonevault-cli pack: a folder of patch text files into a bank.
-#include "../commands.h"
-#include "../record_view.h"
+#include "cli/commands.h"
+#include "cli/record_view.h"
 #include "files/file_error.h"
 
 #include <CLI/CLI.hpp>

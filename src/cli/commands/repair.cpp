@@ -1,5 +1,5 @@
 // tonevault-cli repair: a patch text file's line ends.
-#include "../commands.h"
+#include "cli/commands.h"
 #include "files/line_end_repair.h"
 #include "files/safe_file.h"
 

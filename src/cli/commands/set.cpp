@@ -1,6 +1,6 @@
 // tonevault-cli set: values and texts in a patch text file or a bank.
-#include "../commands.h"
-#include "../fields.h"
+#include "cli/commands.h"
+#include "cli/fields.h"
 #include "model/windows1252.h"
 
 #include <CLI/CLI.hpp>

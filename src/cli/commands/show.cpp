@@ -1,8 +1,8 @@
 // tonevault-cli show: patch text files and banks as text or JSON.
 #include "show.h"
 
-#include "../commands.h"
-#include "../record_view.h"
+#include "cli/commands.h"
+#include "cli/record_view.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // tonevault-cli show, for the commands that show a file the same way.
-#include "../commands.h"
+#include "cli/commands.h"
 
 namespace tonevault::cli {
 

@@ -1,5 +1,5 @@
 // tonevault-cli swap: two slots of a bank trade places.
-#include "../commands.h"
+#include "cli/commands.h"
 #include "model/bank_operations.h"
 
 #include <CLI/CLI.hpp>

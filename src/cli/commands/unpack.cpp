@@ -1,5 +1,5 @@
 // tonevault-cli unpack: the 40 slots of a bank as patch text files.
-#include "../commands.h"
+#include "cli/commands.h"
 #include "files/file_error.h"
 #include "files/patch_text_writer.h"
 #include "files/safe_file.h"
