@@ -107,6 +107,17 @@ bool isMouseEvent(QEvent::Type type) {
            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
 }
 
+// What a failed start-up step's message box says, as for any failed command.
+QString errorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
 QString menuText(const char* caption, const char* shortcut = nullptr) {
     // The shortcut is only shown: the keys themselves go through the window's
     // key handler, once per press.
@@ -118,11 +129,17 @@ QString menuText(const char* caption, const char* shortcut = nullptr) {
 
 } // namespace
 
-TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks, QWidget* parent)
+MainFormHooks& MainFormHooks::none() {
+    static struct : MainFormHooks {
+    } hooks;
+    return hooks;
+}
+
+TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks& hooks, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      session_(session), dialogs_(dialogs), hooks_(std::move(hooks)), editor_(session),
+      session_(session), dialogs_(dialogs), hooks_(hooks), editor_(session),
       OpenDialog1{FileDialogState::Kind::Open, QStringLiteral("Open Patch/Bank"), {}, {}, 1},
       SaveDialog1{FileDialogState::Kind::Save, QStringLiteral("Save Patch/Bank"), {}, {}, 1} {
     // ".kt9" first: it is the extension a patch text file gets by default.
@@ -148,14 +165,7 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks
     FormCreate();
 
     CopyForm =
-        std::make_unique<TCopyForm>(session_, dialogs_,
-                                    TCopyForm::Callbacks{.setOtherWindowsEnabled =
-                                                             [this](bool enabled) {
-                                                                 setInputWindowsEnabled(enabled);
-                                                                 if (enabled)
-                                                                     activateWindow();
-                                                             },
-                                                         .copied = [this] { RefreshPanel(); }});
+        std::make_unique<TCopyForm>(session_, dialogs_, static_cast<CopyDialogOwner&>(*this));
 }
 
 TMainForm::~TMainForm() = default;
@@ -368,21 +378,14 @@ void TMainForm::FormCreate() {
 
     showPatchNumber();
 
-    // A failing start-up step is shown like any failed command, and the
-    // window is still created.
-    auto step = [this](const std::function<void()>& hook) {
-        if (!hook)
-            return;
-        try {
-            hook();
-        } catch (const std::exception& e) {
-            dialogs_.showError(nullptr, QString::fromLocal8Bit(e.what()));
-        }
+    // A failing start-up step ends as any failed command does, and the
+    // window is still created; its message goes to the window's own dialogs.
+    const CommandErrorHandler shown = [this](std::exception_ptr error) {
+        dialogs_.showError(nullptr, errorText(error));
     };
-    step(hooks_.readSettings);
+    runCommand([this] { hooks_.readSettings(); }, shown);
     Showpatchloadinginfo1->setChecked(session_.ShowLoadInfo);
-    if (hooks_.handleStartupArgument)
-        step([this] { hooks_.handleStartupArgument(*this); });
+    runCommand([this] { hooks_.handleStartupArgument(*this); }, shown);
 }
 
 void TMainForm::showPatchNumber() {
@@ -413,9 +416,9 @@ void TMainForm::RefreshPanel() {
             box->setEnabled(exists(p, rec));
     }
     const PanelTargets targets = panelTargets(session_);
-    if (targets.fillInfo && InfoForm)
+    if (targets.fillInfo)
         InfoForm->fill(rec);
-    if (targets.repaintEq && EQForm)
+    if (targets.repaintEq)
         EQForm->repaintCurve();
 }
 
@@ -444,15 +447,13 @@ void TMainForm::SelectCell(int column, int row) {
 void TMainForm::redraw(const Redraw& r) {
     if (r.editMode) {
         FileButton->setEnabled(!session_.EditMode);
-        if (InfoForm) {
-            // An edit starts from the record's texts, shown or not, so that
-            // what is typed during it (and survives its value steps) belongs
-            // to this patch; cancel and Store refill the boxes through
-            // RefreshPanel once the edit is over.
-            if (session_.EditMode)
-                InfoForm->fill(session_.current());
-            InfoForm->setEditable(session_.EditMode);
-        }
+        // An edit starts from the record's texts, shown or not, so that
+        // what is typed during it (and survives its value steps) belongs to
+        // this patch; cancel and Store refill the boxes through RefreshPanel
+        // once the edit is over.
+        if (session_.EditMode)
+            InfoForm->fill(session_.current());
+        InfoForm->setEditable(session_.EditMode);
     }
     if (r.highlight) {
         if (session_.EditMode)
@@ -479,17 +480,14 @@ void TMainForm::EditButtonClick() {
 }
 
 void TMainForm::StoreButtonClick() {
-    std::function<void(PatchRecord&)> take;
-    if (InfoForm)
-        take = [this](PatchRecord& rec) { takeInfoTexts(rec); };
-    redraw(editor_.store(take));
+    redraw(editor_.store([this](PatchRecord& rec) { takeInfoTexts(rec); }));
 }
 
 // Store's text step: the Info window's boxes as typed and its memo's lines as
-// it displays them.
+// it displays them; without an Info window the record keeps its texts.
 void TMainForm::takeInfoTexts(PatchRecord& rec) const {
-    const InfoTexts t = InfoForm->texts();
-    storeInfoTexts(rec, t.name, t.author, t.email, t.lines);
+    if (const std::optional<InfoTexts> t = InfoForm->typedTexts())
+        storeInfoTexts(rec, t->name, t->author, t->email, t->lines);
 }
 
 void TMainForm::ParamLeftButtonClick() {
@@ -515,12 +513,10 @@ void TMainForm::ParamDownButtonClick() {
 void TMainForm::InfoButtonClick() {
     if (session_.InfoShown) {
         session_.InfoShown = false;
-        if (InfoForm)
-            InfoForm->setWindowShown(false);
+        InfoForm->setWindowShown(false);
     } else {
         session_.InfoShown = true;
-        if (InfoForm)
-            InfoForm->setWindowShown(true);
+        InfoForm->setWindowShown(true);
         RefreshPanel();
     }
 }
@@ -528,12 +524,10 @@ void TMainForm::InfoButtonClick() {
 void TMainForm::EQButtonClick() {
     if (session_.EqShown) {
         session_.EqShown = false;
-        if (EQForm)
-            EQForm->setWindowShown(false);
+        EQForm->setWindowShown(false);
     } else {
         session_.EqShown = true;
-        if (EQForm)
-            EQForm->setWindowShown(true);
+        EQForm->setWindowShown(true);
         RefreshPanel();
     }
 }
@@ -602,13 +596,11 @@ void TMainForm::SaveBank_PatchClick() {
 }
 
 void TMainForm::RegisterFiletypes1Click() {
-    if (hooks_.registerFiletypes)
-        hooks_.registerFiletypes();
+    hooks_.registerFiletypes();
 }
 
 void TMainForm::UnregisterFiletypes1Click() {
-    if (hooks_.unregisterFiletypes)
-        hooks_.unregisterFiletypes();
+    hooks_.unregisterFiletypes();
 }
 
 namespace {
@@ -632,13 +624,13 @@ std::filesystem::path droppedFile(const QMimeData* data) {
 // A file dropped on the window opens as one named at start-up does; during
 // an edit the window takes no drops, as it takes no Open.
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!session_.EditMode && hooks_.openDroppedFile && !droppedFile(event->mimeData()).empty())
+    if (!session_.EditMode && !droppedFile(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
     const std::filesystem::path name = droppedFile(event->mimeData());
-    if (session_.EditMode || !hooks_.openDroppedFile || name.empty())
+    if (session_.EditMode || name.empty())
         return;
     event->acceptProposedAction();
     runCommand([&] {
@@ -670,21 +662,31 @@ void TMainForm::Bank1Click() {
 // About is open only while the main window, and with it the File menu, is
 // disabled, so it cannot be opened twice.
 void TMainForm::About1Click() {
-    if (!AboutForm)
-        return;
+    AboutForm->open(*this);
+}
+
+// About and Copy keep the other windows from input through one rule
+// (OwnerBlock), which tells the window here.
+void TMainForm::dialogOpened() {
     setInputWindowsEnabled(false);
-    AboutForm->open([this] {
-        runCommand([this] {
-            setInputWindowsEnabled(true);
-            activateWindow();
-        });
+}
+
+void TMainForm::dialogClosed() {
+    runCommand([this] {
+        setInputWindowsEnabled(true);
+        activateWindow();
     });
 }
 
+void TMainForm::copied(int /*from*/, int /*to*/) {
+    RefreshPanel();
+}
+
+// A window not given keeps doing nothing.
 void TMainForm::setCompanionWindows(InfoWindow* info, EqWindow* eq, AboutWindow* about) {
-    InfoForm = info;
-    EQForm = eq;
-    AboutForm = about;
+    InfoForm = info ? info : &InfoWindow::none();
+    EQForm = eq ? eq : &EqWindow::none();
+    AboutForm = about ? about : &AboutWindow::none();
 }
 
 // One helper for About and Copy. Disabling the main window disables the Info
@@ -693,10 +695,8 @@ void TMainForm::setCompanionWindows(InfoWindow* info, EqWindow* eq, AboutWindow*
 // closes.
 void TMainForm::setInputWindowsEnabled(bool enabled) {
     setEnabled(enabled);
-    if (EQForm)
-        EQForm->setInputEnabled(enabled);
-    if (InfoForm)
-        InfoForm->setInputEnabled(enabled);
+    EQForm->setInputEnabled(enabled);
+    InfoForm->setInputEnabled(enabled);
 }
 
 void TMainForm::Edit2Click() {
@@ -710,8 +710,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (hooks_.storeSettings)
-        runCommand(hooks_.storeSettings);
+    runCommand([this] { hooks_.storeSettings(); });
     event->accept();
 }
 

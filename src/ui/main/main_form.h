@@ -1,6 +1,6 @@
 #pragma once
 
-#include "companion_windows.h"
+#include "editing/companion_windows.h"
 #include "editing/editor.h"
 #include "model/bank.h"
 #include "patch_number_pictures.h"
@@ -13,7 +13,6 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,28 +24,38 @@ class QToolButton;
 
 namespace tonevault {
 
-// Steps that later features attach to the main window. Until one is set its
-// step does nothing.
-struct MainFormHooks {
-    std::function<void()> readSettings; // may move the window, set the flags
+class TMainForm;
+
+// Steps that later features attach to the main window. Each does nothing
+// until a program's hooks implement it.
+class MainFormHooks {
+  public:
+    virtual void readSettings() {} // may move the window, set the flags
     // May read a file into the bank and preset the file dialogs.
-    std::function<void(class TMainForm&)> handleStartupArgument;
-    std::function<void()> storeSettings; // when the window closes
-    std::function<void()> registerFiletypes;
-    std::function<void()> unregisterFiletypes;
+    virtual void handleStartupArgument(TMainForm& /*form*/) {}
+    virtual void storeSettings() {} // when the window closes
+    virtual void registerFiletypes() {}
+    virtual void unregisterFiletypes() {}
     // Opens a file dropped onto the window, as the start-up argument is opened:
     // named by its path's bytes.
-    std::function<void(class TMainForm&, const std::filesystem::path& file)> openDroppedFile;
+    virtual void openDroppedFile(TMainForm& /*form*/, const std::filesystem::path& /*file*/) {}
+
+    // The hooks of a window that has none.
+    static MainFormHooks& none();
+
+  protected:
+    ~MainFormHooks() = default;
 };
 
 class TCopyForm;
 
 // The editor's main window, laid out like the processor's front panel.
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, private CopyDialogOwner {
     Q_OBJECT
 
   public:
-    TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks = {},
+    // `hooks` must outlive the window.
+    TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks& hooks = MainFormHooks::none(),
               QWidget* parent = nullptr);
 
     ~TMainForm() override;
@@ -85,7 +94,7 @@ class TMainForm : public QWidget {
     void About1Click();
 
     // The Info, EQ and About windows, made after the main window. Until they
-    // are set (and for any left null) the steps that would reach them do
+    // are set (and for any given as null) the steps that would reach them do
     // nothing. They must outlive the main window or be its children.
     void setCompanionWindows(InfoWindow* info, EqWindow* eq, AboutWindow* about);
 
@@ -120,10 +129,14 @@ class TMainForm : public QWidget {
     void run(Command command);
     void takeInfoTexts(PatchRecord& rec) const;
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // What About and Copy tell the window that opened them.
+    void dialogOpened() override;
+    void dialogClosed() override;
+    void copied(int from, int to) override;
 
     Session& session_;
     UserDialogs& dialogs_;
-    MainFormHooks hooks_;
+    MainFormHooks& hooks_;
     Editor editor_;
 
     PatchNumberPictures ImageList1;
@@ -147,9 +160,9 @@ class TMainForm : public QWidget {
     QPalette boxPalette_;      // the button-face colour of every box
     QPalette selectedPalette_; // the window colour of the box under the cursor
     std::unique_ptr<TCopyForm> CopyForm;
-    InfoWindow* InfoForm = nullptr;
-    EqWindow* EQForm = nullptr;
-    AboutWindow* AboutForm = nullptr;
+    InfoWindow* InfoForm = &InfoWindow::none();
+    EqWindow* EQForm = &EqWindow::none();
+    AboutWindow* AboutForm = &AboutWindow::none();
 
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;
