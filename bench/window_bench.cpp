@@ -110,6 +110,8 @@ class ValueStep final : public WindowStep {
         w.session.CurrentPatch = BrowseFrom;
         if (!w.session.EditMode)
             w.form->EditButtonClick();
+        w.session.SelColumn = ValueColumn;
+        w.session.SelRow = ValueRow;
         w.form->SelectCell(ValueColumn, ValueRow);
         w.session.current().Volume = 100; // room to step both ways
         w.form->RefreshPanel();

@@ -2,6 +2,7 @@
 
 #include "command_guard.h"
 #include "copy_form.h"
+#include "editing/window_rules.h"
 #include "files/bank_file.h"
 #include "files/file_error.h"
 #include "files/file_lock.h"
@@ -367,14 +368,7 @@ void TMainForm::buildFileMenu() {
 }
 
 void TMainForm::FormCreate() {
-    session_.CurrentPatch = 1;
-    session_.EditMode = false;
-    session_.EqShown = false;
-    session_.InfoShown = false;
-    session_.ShowLoadInfo = true;
-    session_.SelColumn = 1;
-    session_.SelRow = 1;
-    session_.bank.clearAll();
+    session_.reset();
 
     showPatchNumber();
 
@@ -422,7 +416,7 @@ void TMainForm::RefreshPanel() {
         EQForm->repaintCurve();
 }
 
-void TMainForm::SelectCell(int column, int row) {
+void TMainForm::SelectCell(int column, int row) const {
     const bool select = column != 0 && row != 0;
     const QLineEdit* selected = select ? valueBox(column, row) : nullptr;
     for (QLineEdit* box : boxes_) {
@@ -436,10 +430,6 @@ void TMainForm::SelectCell(int column, int row) {
         if (box->accessibleDescription() != description)
             box->setAccessibleDescription(description);
     }
-    if (!select)
-        return;
-    session_.SelColumn = static_cast<std::uint8_t>(column);
-    session_.SelRow = static_cast<std::uint8_t>(row);
 }
 
 // What a command changed, redrawn in the order the edit's steps need: the
@@ -506,30 +496,22 @@ void TMainForm::ParamDownButtonClick() {
     redraw(editor_.move(Move::Down));
 }
 
-// The Info and EQ buttons go by their flags, not by the windows' visibility;
-// the windows' close boxes clear the flags. During an edit RefreshPanel leaves
-// the Info window's boxes as they are: they were filled when the edit began,
-// so what was typed before the window was hidden is still there.
+// During an edit RefreshPanel leaves the Info window's boxes as they are:
+// they were filled when the edit began, so what was typed before the window
+// was hidden is still there.
 void TMainForm::InfoButtonClick() {
-    if (session_.InfoShown) {
-        session_.InfoShown = false;
-        InfoForm->setWindowShown(false);
-    } else {
-        session_.InfoShown = true;
-        InfoForm->setWindowShown(true);
-        RefreshPanel();
-    }
+    toggle(Companion::Info, *InfoForm);
 }
 
 void TMainForm::EQButtonClick() {
-    if (session_.EqShown) {
-        session_.EqShown = false;
-        EQForm->setWindowShown(false);
-    } else {
-        session_.EqShown = true;
-        EQForm->setWindowShown(true);
+    toggle(Companion::Eq, *EQForm);
+}
+
+void TMainForm::toggle(Companion which, CompanionWindow& window) {
+    const CompanionToggle t = toggleCompanion(session_, which);
+    window.setWindowShown(t.shown);
+    if (t.refreshPanel)
         RefreshPanel();
-    }
 }
 
 void TMainForm::FileButtonClick() {
@@ -538,7 +520,7 @@ void TMainForm::FileButtonClick() {
 }
 
 void TMainForm::Exit1Click() {
-    if (session_.EditMode)
+    if (!fileCommandAllowed(session_, FileCommand::Exit))
         return;
     close();
 }
@@ -548,7 +530,7 @@ void TMainForm::Exit1Click() {
 // where it happens and reaches the application's error handler; the other
 // dialog is primed only after success.
 void TMainForm::LoadBank_PatchClick() {
-    if (session_.EditMode)
+    if (!fileCommandAllowed(session_, FileCommand::Open))
         return;
     const std::optional<QString> chosen = dialogs_.runFileDialog(this, OpenDialog1);
     if (!chosen)
@@ -565,19 +547,14 @@ void TMainForm::LoadBank_PatchClick() {
 }
 
 void TMainForm::SaveBank_PatchClick() {
-    if (session_.EditMode)
+    if (!fileCommandAllowed(session_, FileCommand::Save))
         return;
     const std::optional<QString> chosen = dialogs_.runFileDialog(this, SaveDialog1);
     if (!chosen)
         return;
-    // The extension tests are case-sensitive substring tests over the whole
-    // path: "MyBank.KTB" gets ".ktb" appended, a folder named "x.ktb" gets none.
     const bool bank = SaveDialog1.filterIndex == BankFilter;
-    QString name = *chosen;
-    if (bank && !name.contains(QLatin1String(".ktb")))
-        name += QLatin1String(".ktb");
-    if (!bank && !name.contains(QLatin1String(".kt9")) && !name.contains(QLatin1String(".kt8")))
-        name += QLatin1String(".kt9");
+    const QString name =
+        *chosen + QString::fromStdString(savedExtension(chosen->toStdString(), bank));
     // The dialog asked about the name as chosen; a name we extended gets the
     // same question before an existing file is replaced.
     if (name != *chosen && QFileInfo::exists(name) &&
@@ -624,13 +601,13 @@ std::filesystem::path droppedFile(const QMimeData* data) {
 // A file dropped on the window opens as one named at start-up does; during
 // an edit the window takes no drops, as it takes no Open.
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!session_.EditMode && !droppedFile(event->mimeData()).empty())
+    if (fileCommandAllowed(session_, FileCommand::Open) && !droppedFile(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
     const std::filesystem::path name = droppedFile(event->mimeData());
-    if (session_.EditMode || name.empty())
+    if (!fileCommandAllowed(session_, FileCommand::Open) || name.empty())
         return;
     event->acceptProposedAction();
     runCommand([&] {
@@ -642,7 +619,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
 // Copy and the two Clear commands change whole slots without an edit; they
 // are reached only through the File menu and Ctrl+C, which an edit shuts off.
 void TMainForm::CopyPatch1Click() {
-    if (session_.EditMode)
+    if (!fileCommandAllowed(session_, FileCommand::Copy))
         return;
     CopyForm->openAt(this, frameGeometry().topLeft() + QPoint(112, 66));
 }

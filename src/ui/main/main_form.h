@@ -2,6 +2,7 @@
 
 #include "editing/companion_windows.h"
 #include "editing/editor.h"
+#include "editing/window_rules.h"
 #include "model/bank.h"
 #include "patch_number_pictures.h"
 #include "user_dialogs.h"
@@ -65,9 +66,10 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     // during an edit, when its boxes hold what is being typed). Only what
     // differs is touched, so a value step redraws one box.
     void RefreshPanel();
-    // Highlights the box of (column, row) and stores the cursor there; with a
-    // 0 it only removes the highlight.
-    void SelectCell(int column, int row);
+    // Highlights the box of (column, row); with a 0 it only removes the
+    // highlight. The cursor itself (SelColumn, SelRow) is the editor's to
+    // move: the window only shows it.
+    void SelectCell(int column, int row) const;
 
     // The handlers of the buttons, menu items and keys. Each is a thin
     // wrapper over the editing rules; clicks, keys and menu items reach them
@@ -129,6 +131,8 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     void run(Command command);
     void takeInfoTexts(PatchRecord& rec) const;
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The Info or EQ button: flips the window's flag and follows it.
+    void toggle(Companion which, CompanionWindow& window);
     // What About and Copy tell the window that opened them.
     void dialogOpened() override;
     void dialogClosed() override;
