@@ -9,12 +9,13 @@
 namespace tonevault {
 
 class TAboutForm;
+class TBankForm;
 class TEQForm;
 class TInfoForm;
 class TMainForm;
 
-// The About, Info and EQ windows, made right after the main window in that
-// order. The Info and EQ windows are tool windows of the main window: they
+// The About, Info, EQ and Bank windows, made right after the main window in
+// that order. The Info and EQ windows are tool windows of the main window: they
 // close with it, and closing the main window ends the program even while
 // they are open.
 class Companions {
@@ -35,6 +36,7 @@ class Companions {
     TAboutForm* about() const;
     TInfoForm* info() const;
     TEQForm* eq() const;
+    TBankForm* bank() const;
 
   private:
     // Not a child of the main window: disabling the main window while it is
@@ -42,6 +44,7 @@ class Companions {
     std::unique_ptr<TAboutForm> about_;
     QPointer<TInfoForm> info_;
     QPointer<TEQForm> eq_;
+    QPointer<TBankForm> bank_;
 };
 
 } // namespace tonevault

@@ -5,6 +5,7 @@
 #include "settings/file_types.h"
 #include "settings/qsettings_store.h"
 #include "settings/startup_argument.h"
+#include "ui/bank/bank_form.h"
 #include "ui/companions/eq_form.h"
 #include "ui/companions/info_form.h"
 #include "ui/main/main_form.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         companions.create(*mainForm, session);
         windowSettings.restoreInfoWindow(*companions.info());
         windowSettings.restoreEqWindow(*companions.eq());
+        windowSettings.restoreBankWindow(*companions.bank());
     });
 
     mainForm->show();

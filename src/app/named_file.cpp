@@ -1,5 +1,6 @@
 #include "named_file.h"
 
+#include "editing/bank_steps.h"
 #include "platform/native_path.h"
 #include "settings/startup_argument.h"
 #include "ui/main/load_report.h"
@@ -17,7 +18,13 @@ void OpenNamedFile(TMainForm& form, UserDialogs& dialogs, const std::filesystem:
                 d->fileName = qtFileName(file);
                 d->filterIndex = filterIndex;
             }
+            if (filterIndex == 1) // a bank: what "unsaved changes" is measured against
+                form.bankFileOpened(file);
         });
+    // One undo step, whether it came at start-up (where undo begins after it)
+    // or was dropped; no name, no step, and no comparing of the bank.
+    if (!name.empty())
+        form.bankChanged(openLabel(qtFileName(name.filename()).toStdString()));
 }
 
 } // namespace tonevault

@@ -57,6 +57,13 @@ void WindowSettingsBinding::restoreEqWindow(QWidget& eqWindow) {
     restore(eqWindow, readEqWindowSettings(store_), EqDesignPosition);
 }
 
+void WindowSettingsBinding::restoreBankWindow(QWidget& bankWindow) {
+    bankWindow_ = &bankWindow;
+    const BankWindowSettings stored = readBankWindowSettings(store_);
+    bankWindow.resize(stored.size);
+    restore(bankWindow, {stored.position, stored.visible}, BankDesignPosition);
+}
+
 void WindowSettingsBinding::restore(QWidget& window, const CompanionWindowSettings& stored,
                                     WindowPosition design) {
     place(window, stored.position, design);
@@ -76,6 +83,9 @@ void WindowSettingsBinding::storeAtClose() {
     s.eq = eqWindow_ ? positionOf(*eqWindow_) : eq.position;
     s.eqVisible = eqWindow_ ? eqWindow_->isVisible() : session_.EqShown;
     s.showLoadInfo = session_.ShowLoadInfo;
+    if (bankWindow_)
+        s.bank = BankWindowSettings{positionOf(*bankWindow_), bankWindow_->isVisible(),
+                                    bankWindow_->size()};
     try {
         writeWindowSettings(store_, s);
     } catch (const std::exception& e) {

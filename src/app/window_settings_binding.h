@@ -34,9 +34,12 @@ class WindowSettingsBinding : public MainFormHooks {
     // window's settings).
     void restoreInfoWindow(QWidget& infoWindow);
     void restoreEqWindow(QWidget& eqWindow);
+    // The Bank window: its position, size and visibility. Its five values
+    // are written at close only once it exists.
+    void restoreBankWindow(QWidget& bankWindow);
 
-    // When the main window closes: all nine values, from the windows as they
-    // are. A failure is shown in one message box and closing goes on.
+    // When the main window closes: all nine values (and the Bank window's),
+    // from the windows as they are. A failure is shown in one message box and closing goes on.
     void storeAtClose();
 
   private:
@@ -49,6 +52,7 @@ class WindowSettingsBinding : public MainFormHooks {
     QPointer<QWidget> mainWindow_;
     QPointer<QWidget> infoWindow_;
     QPointer<QWidget> eqWindow_;
+    QPointer<QWidget> bankWindow_;
 };
 
 } // namespace tonevault

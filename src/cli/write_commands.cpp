@@ -10,6 +10,7 @@
 #include "files/patch_text_writer.h"
 #include "files/safe_file.h"
 #include "files/text_ops.h"
+#include "model/bank_operations.h"
 #include "model/windows1252.h"
 #include "record_view.h"
 
@@ -107,7 +108,7 @@ int importSlot(Command& c) {
     if (!report.empty())
         out << report.text() << '\n';
     printReport(out, report);
-    (*bank)[slot] = rec;
+    putRecord(*bank, slot, rec);
     commitBank(c, *before, *bank);
     return report.failures > 0 ? ExitProblems : ExitOk;
 }
@@ -322,7 +323,10 @@ int copy(Command& c) {
     }
     auto bank = c.io.loadBank(c.o.bank);
     const auto before = copyOf(*bank);
-    (*bank)[to] = (other ? *other : *bank)[from];
+    if (other)
+        putRecord(*bank, to, (*other)[from]);
+    else
+        copyPatch(*bank, from, to);
     return commitBank(c, *before, *bank);
 }
 
@@ -331,7 +335,7 @@ int swap(Command& c) {
     const int a = slotArg(c.o.slotA);
     const int b = slotArg(c.o.slotB);
     const auto before = copyOf(*bank);
-    std::swap((*bank)[a], (*bank)[b]);
+    swapPatches(*bank, a, b);
     return commitBank(c, *before, *bank);
 }
 
@@ -341,13 +345,7 @@ int move(Command& c) {
     const int to = slotArg(c.o.slotB);
     auto bank = c.io.loadBank(c.o.bank);
     const auto before = copyOf(*bank);
-    // As a list reorder: the patches between move up or down by one.
-    auto& r = bank->records();
-    const auto at = [&](int slot) { return r.begin() + (slot - 1); };
-    if (from < to)
-        std::rotate(at(from), at(from + 1), at(to + 1));
-    else if (from > to)
-        std::rotate(at(to), at(from), at(from + 1));
+    movePatch(*bank, from, to); // the patches between shift by one
     return commitBank(c, *before, *bank);
 }
 
@@ -358,9 +356,9 @@ int clear(Command& c) {
     auto bank = c.io.loadBank(c.o.bank);
     const auto before = copyOf(*bank);
     if (all)
-        bank->clearAll();
+        clearBank(*bank);
     else
-        ClearPatch((*bank)[slot]);
+        clearPatch(*bank, slot);
     return commitBank(c, *before, *bank);
 }
 

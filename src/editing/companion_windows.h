@@ -64,6 +64,22 @@ class EqWindow : public CompanionWindow {
     ~EqWindow() = default;
 };
 
+// The Bank window as the main window sees it: shown and hidden by File >
+// Bank List and Ctrl+B, and told whenever the bank, the current slot, the
+// edit mode or the saved state may have changed, so that it redraws what
+// differs. It is never told of an edit's value steps: its rows show the
+// bank between commands.
+class BankWindow : public CompanionWindow {
+  public:
+    virtual bool windowShown() const { return false; }
+    virtual void bankChanged() {}
+
+    static BankWindow& none();
+
+  protected:
+    ~BankWindow() = default;
+};
+
 // The windows a dialog of the editor (About, Copy) keeps from input while it
 // is open: the main window, which disables the Info and EQ windows with it.
 class DialogOwner {
@@ -128,6 +144,12 @@ inline InfoWindow& InfoWindow::none() {
 
 inline EqWindow& EqWindow::none() {
     static struct : EqWindow {
+    } window;
+    return window;
+}
+
+inline BankWindow& BankWindow::none() {
+    static struct : BankWindow {
     } window;
     return window;
 }

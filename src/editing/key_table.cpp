@@ -25,6 +25,8 @@ std::optional<KeyAction> keyAction(Key key, Modifiers modifiers, bool editMode) 
         return editMode ? std::optional(KeyAction{Command::Maximum}) : std::nullopt;
     case Key::Delete:
         return editMode ? std::optional(KeyAction{Command::Minimum}) : std::nullopt;
+    case Key::B:
+        return exactlyCtrl ? std::optional(KeyAction{Command::BankList}) : std::nullopt;
     case Key::C:
         return exactlyCtrl && !editMode ? std::optional(KeyAction{Command::Copy}) : std::nullopt;
     case Key::E:

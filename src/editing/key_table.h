@@ -17,6 +17,7 @@ enum class Key {
     Down,
     Insert,
     Delete,
+    B,
     C,
     E,
     O,
@@ -46,6 +47,7 @@ enum class Command {
     Open,
     Save,
     Store,
+    BankList, // opens or closes the Bank window
 };
 
 struct KeyAction {
@@ -59,7 +61,8 @@ struct KeyAction {
 // table itself looks at the mode only where the key would otherwise reach a
 // command that acts: Ctrl+C copies, and Insert and Delete set a value, only
 // outside and only during an edit respectively. C, O and S count as Ctrl+key
-// only with exactly Ctrl (no Shift, no Alt); any other S is Store.
+// only with exactly Ctrl (no Shift, no Alt); any other S is Store. Ctrl+B
+// opens and closes the Bank window in both modes: it only looks.
 std::optional<KeyAction> keyAction(Key key, Modifiers modifiers, bool editMode);
 
 } // namespace tonevault

@@ -17,6 +17,15 @@ const QString InfoTop = QStringLiteral("InfoTop");
 const QString InfoLeft = QStringLiteral("InfoLeft");
 const QString EqTop = QStringLiteral("EQTop");
 const QString EqLeft = QStringLiteral("EQLeft");
+const QString BankTop = QStringLiteral("BankTop");
+const QString BankLeft = QStringLiteral("BankLeft");
+const QString BankVisible = QStringLiteral("BankVisible");
+const QString BankWidth = QStringLiteral("BankWidth");
+const QString BankHeight = QStringLiteral("BankHeight");
+
+// Smaller than this the list shows no row.
+constexpr int BankLeastWidth = 120;
+constexpr int BankLeastHeight = 100;
 
 int readInteger(const SettingsStore& store, const QString& name, int fallback) {
     return store.readInteger(name).value_or(fallback);
@@ -61,6 +70,19 @@ CompanionWindowSettings readEqWindowSettings(const SettingsStore& store) {
     return readCompanion(store, EqTop, EqLeft, EqVisible, EqDesignPosition);
 }
 
+BankWindowSettings readBankWindowSettings(const SettingsStore& store) {
+    const CompanionWindowSettings c =
+        readCompanion(store, BankTop, BankLeft, BankVisible, BankDesignPosition);
+    BankWindowSettings s{c.position, c.visible, BankDesignSize};
+    if (!store.keyExists())
+        return s;
+    const int width = readInteger(store, BankWidth, BankDesignSize.width());
+    const int height = readInteger(store, BankHeight, BankDesignSize.height());
+    if (width >= BankLeastWidth && height >= BankLeastHeight && width <= 10000 && height <= 10000)
+        s.size = QSize(width, height);
+    return s;
+}
+
 void writeWindowSettings(SettingsStore& store, const WindowSettings& s) {
     store.writeInteger(MainTop, s.main.top);
     store.writeInteger(MainLeft, s.main.left);
@@ -71,6 +93,13 @@ void writeWindowSettings(SettingsStore& store, const WindowSettings& s) {
     store.writeInteger(InfoTop, s.info.top);
     store.writeInteger(InfoLeft, s.info.left);
     store.writeInteger(ShowPatchLoadInfo, s.showLoadInfo ? 1 : 0);
+    if (s.bank) {
+        store.writeInteger(BankTop, s.bank->position.top);
+        store.writeInteger(BankLeft, s.bank->position.left);
+        store.writeInteger(BankVisible, s.bank->visible ? 1 : 0);
+        store.writeInteger(BankWidth, s.bank->size.width());
+        store.writeInteger(BankHeight, s.bank->size.height());
+    }
     store.commit();
 }
 

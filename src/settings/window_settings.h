@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 namespace tonevault {
 
 class SettingsStore;
@@ -22,6 +24,10 @@ struct WindowPosition {
 inline constexpr WindowPosition MainDesignPosition{409, 147};
 inline constexpr WindowPosition InfoDesignPosition{235, 303};
 inline constexpr WindowPosition EqDesignPosition{607, 152};
+// The Bank window opens left of the main window, as tall as a list of 40
+// rows needs to be readable.
+inline constexpr WindowPosition BankDesignPosition{40, 147};
+inline constexpr QSize BankDesignSize{340, 520};
 
 // What the main window reads while it is created: its position and the
 // flags of the run-time state.
@@ -43,6 +49,16 @@ struct CompanionWindowSettings {
                            const CompanionWindowSettings&) = default;
 };
 
+// The Bank window's values, read when it is created and written after the
+// nine others: its position, whether it was open, and its size.
+struct BankWindowSettings {
+    WindowPosition position = BankDesignPosition;
+    bool visible = false;
+    QSize size = BankDesignSize;
+
+    friend bool operator==(const BankWindowSettings&, const BankWindowSettings&) = default;
+};
+
 // Everything written when the main window closes.
 struct WindowSettings {
     WindowPosition main = MainDesignPosition;
@@ -51,6 +67,8 @@ struct WindowSettings {
     bool infoVisible = false;
     bool eqVisible = false;
     bool showLoadInfo = true;
+    // Written after the nine values when there is a Bank window.
+    std::optional<BankWindowSettings> bank;
 
     friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
 };
@@ -61,8 +79,12 @@ struct WindowSettings {
 MainWindowSettings readMainWindowSettings(const SettingsStore& store);
 CompanionWindowSettings readInfoWindowSettings(const SettingsStore& store);
 CompanionWindowSettings readEqWindowSettings(const SettingsStore& store);
+// "BankTop", "BankLeft", "BankVisible", then "BankWidth" and "BankHeight"; a
+// size below the window's least gives the design size.
+BankWindowSettings readBankWindowSettings(const SettingsStore& store);
 
-// Writes all nine values, whether or not anything changed, and commits them.
+// Writes all nine values, whether or not anything changed, then the Bank
+// window's five when there are any, and commits them.
 // Throws FileError when they cannot be written.
 void writeWindowSettings(SettingsStore& store, const WindowSettings& settings);
 

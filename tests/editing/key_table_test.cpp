@@ -84,3 +84,12 @@ TEST(KeyTable, MapsKeysOntoTheButtonsAndMenuItems) {
                                  << describe(got);
     }
 }
+
+TEST(KeyTable, CtrlBOpensTheBankWindowInBothModes) {
+    for (bool editMode : {false, true}) {
+        EXPECT_EQ(keyAction(Key::B, Ctrl, editMode), KeyAction{Command::BankList});
+        for (Modifiers m : {None, Shift, Alt, CtrlShift, CtrlAlt})
+            EXPECT_EQ(keyAction(Key::B, m, editMode), std::nullopt)
+                << describe(keyAction(Key::B, m, editMode));
+    }
+}

@@ -144,3 +144,48 @@ TEST(WindowSettingsTest, AWindowEntirelyOffEveryScreenGoesToItsDesignPosition) {
         EXPECT_EQ(keepOnScreen(c.stored, frame, c.screens, design), c.expected);
     }
 }
+
+TEST(WindowSettingsTest, TheBankWindowsValuesComeAfterTheNine) {
+    MemorySettingsStore store;
+    EXPECT_EQ(readBankWindowSettings(store), BankWindowSettings{}) << "no key: the design";
+
+    WindowSettings s;
+    s.bank = BankWindowSettings{{30, 40}, true, QSize(300, 600)};
+    writeWindowSettings(store, s);
+    EXPECT_EQ(store.writes,
+              (QStringList{"MainTop", "MainLeft", "EQVisible", "EQTop", "EQLeft", "InfoVisible",
+                           "InfoTop", "InfoLeft", "Show Patch Load Info", "BankTop", "BankLeft",
+                           "BankVisible", "BankWidth", "BankHeight"}));
+    EXPECT_EQ(store.commits, 1);
+    EXPECT_EQ(readBankWindowSettings(store), *s.bank);
+
+    struct Case {
+        const char* what;
+        QMap<QString, QVariant> changes;
+        BankWindowSettings read;
+    } cases[] = {
+        {"an older run's settings, without the Bank window's",
+         {{"BankTop", QVariant()},
+          {"BankLeft", QVariant()},
+          {"BankVisible", QVariant()},
+          {"BankWidth", QVariant()},
+          {"BankHeight", QVariant()}},
+         BankWindowSettings{}},
+        {"a size too small to show a row", {{"BankHeight", 20}}, {{30, 40}, true, {340, 520}}},
+        {"a flag of another type",
+         {{"BankVisible", QString("yes")}},
+         {{30, 40}, false, {300, 600}}},
+    };
+    const QMap<QString, QVariant> written = store.values;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.values = written;
+        for (auto it = c.changes.begin(); it != c.changes.end(); ++it) {
+            if (it.value().isValid())
+                store.values.insert(it.key(), it.value());
+            else
+                store.values.remove(it.key());
+        }
+        EXPECT_EQ(readBankWindowSettings(store), c.read);
+    }
+}

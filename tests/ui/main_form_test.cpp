@@ -281,6 +281,7 @@ TEST_F(MainFormTest, FileMenuHoldsEveryItemInOrder) {
                  {"SaveBank_Patch", "Save...\tCtrl+S"},
                  {"Clear1", "Clear"},
                  {"CopyPatch1", "Copy...\tCtrl+C"},
+                 {"BankList1", "Bank List\tCtrl+B"},
                  {"N2", ""},
                  {"Options", "Options"},
                  {"About1", "About..."},

@@ -364,6 +364,8 @@ void TInfoForm::Copytoallpatches1Click() {
         copy(&PatchRecord::Author, Edit2);
     if (focused == Edit3)
         copy(&PatchRecord::Email, Edit3);
+    if ((focused == Edit2 || focused == Edit3) && copied_)
+        copied_();
 }
 
 void TInfoForm::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -42,6 +44,9 @@ class TInfoForm : public QWidget, public InfoWindow {
     void Copytoallpatches1Click();
 
     QMenu* popupMenu() const { return PopupMenu1; }
+    // Runs after "Copy to remaining patches" changed the bank: that copy is
+    // a step of the bank's undo history of its own.
+    void setCopiedToRemaining(std::function<void()> copied) { copied_ = std::move(copied); }
 
     // Builds the contents before the window first shows.
     void setVisible(bool visible) override;
@@ -65,6 +70,7 @@ class TInfoForm : public QWidget, public InfoWindow {
     QPlainTextEdit* Memo1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Copytoallpatches1 = nullptr;
+    std::function<void()> copied_;
 };
 
 } // namespace tonevault

@@ -2,6 +2,7 @@
 
 #include "command_guard.h"
 #include "editing/patch_numbers.h"
+#include "model/bank_operations.h"
 #include "platform/form_font.h"
 
 #include <QLabel>
@@ -108,7 +109,7 @@ void TCopyForm::OKBtnClick() {
         return;
     }
     hide();
-    session_.bank[*to] = session_.bank[*from]; // all 1848 bytes
+    copyPatch(session_.bank, *from, *to); // all 1848 bytes
     owner_.copied(*from, *to);
 }
 

@@ -2,6 +2,7 @@
 
 #include "command_guard.h"
 #include "copy_form.h"
+#include "editing/bank_steps.h"
 #include "editing/window_rules.h"
 #include "files/bank_file.h"
 #include "files/file_error.h"
@@ -10,6 +11,7 @@
 #include "files/patch_text_writer.h"
 #include "files/text_ops.h"
 #include "load_report.h"
+#include "model/bank_operations.h"
 #include "model/parameter_table.h"
 #include "platform/form_font.h"
 #include "platform/native_path.h"
@@ -90,6 +92,8 @@ Key keyOf(int qtKey) {
         return Key::Insert;
     case Qt::Key_Delete:
         return Key::Delete;
+    case Qt::Key_B:
+        return Key::B;
     case Qt::Key_C:
         return Key::C;
     case Qt::Key_E:
@@ -349,6 +353,8 @@ void TMainForm::buildFileMenu() {
     command(item(clear, "Bank1", menuText("Bank...")), &TMainForm::Bank1Click);
     command(item(PopupMenu1, "CopyPatch1", menuText("Copy...", "Ctrl+C")),
             &TMainForm::CopyPatch1Click);
+    command(item(PopupMenu1, "BankList1", menuText("Bank List", "Ctrl+B")),
+            &TMainForm::BankList1Click);
     separator(PopupMenu1, "N2");
     QMenu* options = PopupMenu1->addMenu(QStringLiteral("Options"));
     options->setObjectName(QStringLiteral("OptionsMenu"));
@@ -380,6 +386,8 @@ void TMainForm::FormCreate() {
     runCommand([this] { hooks_.readSettings(); }, shown);
     Showpatchloadinginfo1->setChecked(session_.ShowLoadInfo);
     runCommand([this] { hooks_.handleStartupArgument(*this); }, shown);
+    // What start-up read is where undo begins.
+    history_.reset(session_);
 }
 
 void TMainForm::showPatchNumber() {
@@ -455,6 +463,10 @@ void TMainForm::redraw(const Redraw& r) {
         showPatchNumber();
     if (r.panel)
         RefreshPanel();
+    // A value step is neither: the Bank window's rows show the bank between
+    // commands and need nothing then.
+    if (r.patchNumber || r.editMode)
+        bankWindowFollows();
 }
 
 void TMainForm::ValueUpButtonClick() {
@@ -471,6 +483,7 @@ void TMainForm::EditButtonClick() {
 
 void TMainForm::StoreButtonClick() {
     redraw(editor_.store([this](PatchRecord& rec) { takeInfoTexts(rec); }));
+    bankChanged(storeLabel(session_.CurrentPatch));
 }
 
 // Store's text step: the Info window's boxes as typed and its memo's lines as
@@ -536,14 +549,17 @@ void TMainForm::LoadBank_PatchClick() {
     if (!chosen)
         return;
     const std::filesystem::path path = nativePath(*chosen);
-    if (OpenDialog1.filterIndex == BankFilter)
+    if (OpenDialog1.filterIndex == BankFilter) {
         LoadBankFile(path, session_.bank);
-    else
+        bankFileOpened(path);
+    } else {
         ReadPatchText(path, session_,
                       [this](const LoadReport& report) { showLoadReport(dialogs_, this, report); });
+    }
     SaveDialog1.fileName = OpenDialog1.fileName;
     SaveDialog1.filterIndex = OpenDialog1.filterIndex;
     RefreshPanel();
+    bankChanged(openLabel(QFileInfo(*chosen).fileName().toStdString()));
 }
 
 void TMainForm::SaveBank_PatchClick() {
@@ -564,9 +580,10 @@ void TMainForm::SaveBank_PatchClick() {
     const std::filesystem::path path = nativePath(name);
     // Never in the middle of a tonevault-cli command that rewrites the file.
     const WriteLock lock = lockForWriting(path);
-    if (bank)
+    if (bank) {
         SaveBankFile(path, session_.bank);
-    else
+        bankFileSaved(path);
+    } else
         WritePatchText(path, session_.current());
     OpenDialog1.fileName = SaveDialog1.fileName;
     OpenDialog1.filterIndex = SaveDialog1.filterIndex;
@@ -626,14 +643,16 @@ void TMainForm::CopyPatch1Click() {
 
 void TMainForm::Patch1Click() {
     if (dialogs_.confirm(this, QStringLiteral("Are you sure you want to delete this patch?")))
-        ClearPatch(session_.current());
+        clearPatch(session_.bank, session_.CurrentPatch);
     RefreshPanel();
+    bankChanged(clearLabel(session_.CurrentPatch));
 }
 
 void TMainForm::Bank1Click() {
     if (dialogs_.confirm(this, QStringLiteral("Are you sure you want to delete all patches?")))
-        session_.bank.clearAll();
+        clearBank(session_.bank);
     RefreshPanel();
+    bankChanged(ClearBankLabel);
 }
 
 // About is open only while the main window, and with it the File menu, is
@@ -655,8 +674,9 @@ void TMainForm::dialogClosed() {
     });
 }
 
-void TMainForm::copied(int /*from*/, int /*to*/) {
+void TMainForm::copied(int from, int to) {
     RefreshPanel();
+    bankChanged(copyLabel(from, to));
 }
 
 // A window not given keeps doing nothing.
@@ -674,6 +694,7 @@ void TMainForm::setInputWindowsEnabled(bool enabled) {
     setEnabled(enabled);
     EQForm->setInputEnabled(enabled);
     InfoForm->setInputEnabled(enabled);
+    BankForm->setInputEnabled(enabled);
 }
 
 void TMainForm::Edit2Click() {
@@ -735,6 +756,8 @@ void TMainForm::run(Command command) {
         return SaveBank_PatchClick();
     case Command::Store:
         return StoreButtonClick();
+    case Command::BankList:
+        return BankList1Click();
     }
 }
 

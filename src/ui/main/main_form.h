@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/bank_baseline.h"
+#include "editing/bank_history.h"
 #include "editing/companion_windows.h"
 #include "editing/editor.h"
 #include "editing/window_rules.h"
@@ -94,6 +96,38 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     void Patch1Click();
     void Bank1Click();
     void About1Click();
+    void BankList1Click();
+
+    // The bank between commands (main_form_bank.cpp). Every command that
+    // changes the bank from outside an edit ends with bankChanged(): one undo
+    // step named `label` when the bank differs from before (see
+    // BankHistory::commit; `slotBefore` 0: the current slot), then the Bank
+    // window redraws what changed. Opening or saving a bank file moves the
+    // baseline that "unsaved changes" is measured against.
+    void bankChanged(const std::string& label, int slotBefore = 0);
+    void bankFileOpened(const std::filesystem::path& file);
+    void bankFileSaved(const std::filesystem::path& file);
+    bool unsavedChanges() const { return baseline_.differs(session_); }
+    // Undo and redo of the last step, outside an edit only; the panel, the
+    // picture and the companion windows show the bank put back.
+    void undoBankStep();
+    void redoBankStep();
+    // Makes `slot` the current patch, as browsing there with Value Up/Down
+    // would; nothing during an edit.
+    void browseTo(int slot);
+    // A Bank window operation: runs `change` over the session outside an
+    // edit (it may move the current slot along with its patch), shows the
+    // result and records it as one step, also when `change` fails part way.
+    void changeBank(const std::function<void(Session&)>& change, const std::string& label);
+    // Opens a file dropped onto the Bank window, as one dropped onto this
+    // window; nothing during an edit.
+    void openDroppedFile(const QString& name);
+    UserDialogs& dialogs() { return dialogs_; }
+    BankHistory& history() { return history_; }
+    const BankBaseline& baseline() const { return baseline_; }
+    // Until it is set (or when given as null) the Bank window's steps do
+    // nothing.
+    void setBankWindow(BankWindow* bank) { BankForm = bank ? bank : &BankWindow::none(); }
 
     // The Info, EQ and About windows, made after the main window. Until they
     // are set (and for any given as null) the steps that would reach them do
@@ -137,6 +171,7 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     void dialogOpened() override;
     void dialogClosed() override;
     void copied(int from, int to) override;
+    void bankWindowFollows();
 
     Session& session_;
     UserDialogs& dialogs_;
@@ -167,6 +202,9 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     InfoWindow* InfoForm = &InfoWindow::none();
     EqWindow* EQForm = &EqWindow::none();
     AboutWindow* AboutForm = &AboutWindow::none();
+    BankWindow* BankForm = &BankWindow::none();
+    BankHistory history_;
+    BankBaseline baseline_;
 
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;
