@@ -2,6 +2,8 @@
 #include "companions.h"
 #include "files/file_size_signal.h"
 #include "named_file.h"
+#include "platform/native_path.h"
+#include "safety_net.h"
 #include "settings/file_types.h"
 #include "settings/qsettings_store.h"
 #include "settings/startup_argument.h"
@@ -63,10 +65,21 @@ int main(int argc, char** argv) {
     // the program was started in.
     ProgramHooks hooks(windowSettings, dialogs, absoluteName(startupArgument(argc, argv)));
 
+    // Before the main window: what a run that ended without closing left is
+    // kept first, as "crashed"; the window then starts as it always does.
+    // Outlives the main window, which keeps what it throws away through it.
+    const std::unique_ptr<BankSafetyNet> safetyNet = makeSafetyNet();
+    app.runStep([&] {
+        safetyNet->start();
+        if (const std::optional<std::string> failure = safetyNet->takeFailure())
+            dialogs.showError(nullptr, QString::fromLocal8Bit(failure->c_str()));
+    });
+
     std::unique_ptr<TMainForm> mainForm;
     app.runStep([&] { mainForm = std::make_unique<TMainForm>(session, dialogs, hooks); });
     if (!mainForm)
         return 1;
+    mainForm->setSafetyNet(safetyNet.get());
     windowSettings.restoreMainWindow(*mainForm);
     // About, Info and EQ follow the main window, before anything is drawn;
     // Info and EQ come back where they were.

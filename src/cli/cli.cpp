@@ -40,6 +40,14 @@ constexpr char FindFooter[] =
 Author~TEXT, Email~TEXT, Notes~TEXT (a part of the text, letter case
 ignored). A patch must meet every condition. Quote < and > for the shell.)";
 
+constexpr char HistoryFooter[] =
+    R"(The editor keeps a bank it throws away with changes that are in no file (at
+close, Open or Clear Bank, after a crash, before a restore) in
+$XDG_STATE_HOME/tonevault/history (~/.local/state/tonevault/history). ID is
+the number 'tonevault-cli history' prints (1 is the newest) or the entry's
+file name. SLOTS counts the slots that differ from the file the bank came
+from, as that file is now.)";
+
 using Run = int (*)(Command&);
 
 struct Subcommand {
@@ -187,6 +195,24 @@ std::vector<Subcommand> build(CLI::App& app, Options& o) {
     addDryRun(s, o);
     positional(s, "BANK", o.bank, "the bank to change");
     positional(s, "SLOT", o.slotA, "the slot, or \"all\"");
+
+    s = add("history", "list the banks the editor kept when it threw them away, newest first",
+            history);
+    s->footer(HistoryFooter);
+    s->require_subcommand(0, 1);
+    addJson(s, o);
+    CLI::App* h = s->add_subcommand("show", "print an entry as show does");
+    h->footer(HistoryFooter);
+    subs.push_back({h, historyShow});
+    addJson(h, o);
+    addSlot(h, o, "only this slot");
+    positional(h, "ID", o.historyId, "the entry's number or file name");
+    h = s->add_subcommand("restore", "write an entry to a bank file");
+    h->footer(HistoryFooter);
+    subs.push_back({h, historyRestore});
+    h->add_flag("--force", o.force, "replace FILE when it exists");
+    positional(h, "ID", o.historyId, "the entry's number or file name");
+    positional(h, "FILE", o.file, "the bank file to write (\"-\": standard output)");
     return subs;
 }
 
@@ -284,7 +310,10 @@ int parseAndRun(std::vector<std::string> args, Io& io, std::ostream& out, std::o
         return ExitError;
     }
 
-    for (const Subcommand& s : subs) {
+    // Backwards: a command's own subcommands (history show) come after it,
+    // and both count as parsed.
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        const Subcommand& s = *it;
         if (!s.app->parsed())
             continue;
         Command c(o, io, err);

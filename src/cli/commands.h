@@ -27,10 +27,12 @@ struct Options {
     std::optional<std::string> slot;          // --slot
     std::optional<std::string> type;          // --type kt9|kt8|ktb
     std::optional<std::string> from;          // --from
+    std::string historyId;                    // history's ID
     bool json = false;
     bool raw = false;
     bool all = false;
     bool dryRun = false;
+    bool force = false;
 };
 
 // One run of a command: its options, its streams, and the messages about
@@ -83,5 +85,9 @@ int copy(Command& c);
 int swap(Command& c);
 int move(Command& c);
 int clear(Command& c);
+
+int history(Command& c);
+int historyShow(Command& c);
+int historyRestore(Command& c);
 
 } // namespace tonevault::cli

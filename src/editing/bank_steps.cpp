@@ -5,7 +5,9 @@
 namespace tonevault {
 
 std::string slotLabel(int slot) {
-    return "U" + std::string(patchNumberName(slot));
+    std::string label = "U";
+    label += patchNumberName(slot);
+    return label;
 }
 
 namespace {

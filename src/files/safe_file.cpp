@@ -18,6 +18,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #endif
 
 namespace tonevault {
@@ -25,6 +28,8 @@ namespace tonevault {
 namespace {
 
 constexpr const char* NotRegularFile = "Not a regular file";
+// A tag carries a path or a short word; anything longer is not one of ours.
+constexpr std::size_t TagLimit = 64 * 1024;
 
 // A name in the target's own folder, so the final rename never crosses file
 // systems, and hidden, so a file manager does not show it while it exists.
@@ -179,9 +184,12 @@ std::size_t readFileInto(const std::filesystem::path& path, std::span<char> buff
 
 #ifdef _WIN32
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         const AtomicWrite& how) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (!how.replace)
+            return false;
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             throw FileError(path, NotRegularFile);
         // Keep the user's protection: replacing by rename would get around it.
@@ -207,16 +215,42 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
             fail(GetLastError());
         done += written;
     }
-    if (!FlushFileBuffers(h))
+    if (how.durable && !FlushFileBuffers(h))
         fail(GetLastError());
     if (!CloseHandle(h)) {
         h = INVALID_HANDLE_VALUE;
         fail(GetLastError());
     }
     h = INVALID_HANDLE_VALUE;
-    if (!MoveFileExW(temp.c_str(), path.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail(GetLastError());
+    if (how.tag) {
+        // An alternate data stream moves with the file when it is renamed.
+        std::filesystem::path stream = temp;
+        stream += ":" + how.tag->name;
+        HANDLE s = CreateFileW(stream.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (s != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            WriteFile(s, how.tag->value.data(), static_cast<DWORD>(how.tag->value.size()), &written,
+                      nullptr);
+            CloseHandle(s);
+        }
+    }
+    DWORD flags = how.replace ? MOVEFILE_REPLACE_EXISTING : 0;
+    if (how.durable)
+        flags |= MOVEFILE_WRITE_THROUGH;
+    if (!MoveFileExW(temp.c_str(), path.c_str(), flags)) {
+        const DWORD error = GetLastError();
+        if (!how.replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+            DeleteFileW(temp.c_str());
+            return false;
+        }
+        fail(error);
+    }
+    return true;
+}
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    writeFileAtomically(path, bytes, AtomicWrite{});
 }
 
 std::filesystem::path saveTarget(const std::filesystem::path& path) {
@@ -227,6 +261,19 @@ std::filesystem::path saveTarget(const std::filesystem::path& path) {
 void writeFilesAtomically(const std::vector<FileContent>& files) {
     for (const FileContent& f : files)
         writeFileAtomically(f.path, f.bytes);
+}
+
+std::optional<std::string> readFileTag(const std::filesystem::path& path, const std::string& name) {
+    std::filesystem::path stream = path;
+    stream += ":" + name;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return std::nullopt;
+    try {
+        return readFilePrefix(stream, TagLimit);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
 }
 
 #else
@@ -262,7 +309,8 @@ std::filesystem::path checkedTarget(const std::filesystem::path& path, struct st
 
 // Writes `bytes` to a new temporary file beside the target and makes them
 // durable. On failure nothing is left behind.
-PendingWrite writeTemporary(const std::filesystem::path& path, std::string_view bytes) {
+PendingWrite writeTemporary(const std::filesystem::path& path, std::string_view bytes,
+                            const AtomicWrite& how = {}) {
     struct stat st {};
     bool exists = false;
     PendingWrite w{path, checkedTarget(path, st, exists), {}};
@@ -303,7 +351,15 @@ PendingWrite writeTemporary(const std::filesystem::path& path, std::string_view 
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0)
+#ifdef __linux__
+    if (how.tag) {
+        const std::string name = "user." + how.tag->name;
+        if (::fsetxattr(fd, name.c_str(), how.tag->value.data(), how.tag->value.size(), 0) != 0) {
+            // a file system without extended attributes: the file goes without
+        }
+    }
+#endif
+    if (how.durable && ::fsync(fd) != 0)
         fail(errno);
     const int closed = ::close(fd);
     fd = -1;
@@ -318,6 +374,24 @@ void commit(const PendingWrite& w) {
         ::unlink(w.temp.c_str());
         throw FileError(w.path, systemReason(error));
     }
+}
+
+// Puts the file in place only where nothing is: a hard link fails when the
+// name is taken, even by another process an instant before, where a rename
+// would replace it. Returns false when the name was taken.
+bool commitNew(const PendingWrite& w) {
+    bool placed = ::link(w.temp.c_str(), w.target.c_str()) == 0;
+    const int error = errno;
+    if (!placed && error != EEXIST) {
+        // A file system without hard links: look, then rename.
+        struct stat st {};
+        if (::lstat(w.target.c_str(), &st) != 0 && errno == ENOENT) {
+            commit(w);
+            return true;
+        }
+    }
+    ::unlink(w.temp.c_str());
+    return placed;
 }
 
 std::filesystem::path folderOf(const PendingWrite& w) {
@@ -374,9 +448,26 @@ std::filesystem::path saveTarget(const std::filesystem::path& path) {
 }
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    const PendingWrite w = writeTemporary(path, bytes);
-    commit(w);
-    syncFolder(folderOf(w));
+    writeFileAtomically(path, bytes, AtomicWrite{});
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         const AtomicWrite& how) {
+    if (!how.replace) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0)
+            return false;
+        if (errno != ENOENT)
+            throw FileError(path, systemReason(errno));
+    }
+    const PendingWrite w = writeTemporary(path, bytes, how);
+    if (how.replace)
+        commit(w);
+    else if (!commitNew(w))
+        return false;
+    if (how.durable)
+        syncFolder(folderOf(w));
+    return true;
 }
 
 void writeFilesAtomically(const std::vector<FileContent>& files) {
@@ -403,6 +494,27 @@ void writeFilesAtomically(const std::vector<FileContent>& files) {
             folders.push_back(folderOf(w));
     for (const std::filesystem::path& folder : folders)
         syncFolder(folder);
+}
+
+std::optional<std::string> readFileTag(const std::filesystem::path& path, const std::string& name) {
+#ifdef __linux__
+    const std::string attribute = "user." + name;
+    std::string value(256, '\0');
+    for (;;) {
+        const ssize_t n = ::getxattr(path.c_str(), attribute.c_str(), value.data(), value.size());
+        if (n >= 0) {
+            value.resize(static_cast<std::size_t>(n));
+            return value;
+        }
+        if (errno != ERANGE || value.size() >= TagLimit)
+            return std::nullopt;
+        value.resize(TagLimit);
+    }
+#else
+    (void)path;
+    (void)name;
+    return std::nullopt;
+#endif
 }
 
 #endif

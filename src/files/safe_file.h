@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,37 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // folder's owner; any other is refused with FileError, since another user
 // may have planted it to turn the save onto a file of theirs choosing.
 std::filesystem::path saveTarget(const std::filesystem::path& path);
+
+// A short text kept with a file but outside its bytes: an extended attribute
+// ("user." + name) on POSIX, an alternate data stream on Windows. Where the
+// file system keeps none, it is left out without a word, so it may only
+// carry what a reader can do without.
+struct FileTag {
+    std::string name;
+    std::string value;
+};
+
+// How writeFileAtomically's variant below saves.
+struct AtomicWrite {
+    // false: a file already at the path is left alone and the call returns
+    // false, also when another process made it an instant before.
+    bool replace = true;
+    // false: no flush to the disk. A reader still sees the old file or the
+    // new one whole, but after a power cut the new one may be lost; for
+    // copies rewritten on every change, where that flush would cost more
+    // than the copy is worth.
+    bool durable = true;
+    std::optional<FileTag> tag; // set on the file before it appears
+};
+
+// writeFileAtomically with choices; returns false only when `replace` is off
+// and the path was taken. Throws FileError as writeFileAtomically does.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         const AtomicWrite& how);
+
+// The tag of that name on a file, or nothing when it has none or the file
+// system keeps none.
+std::optional<std::string> readFileTag(const std::filesystem::path& path, const std::string& name);
 
 struct FileContent {
     std::filesystem::path path;

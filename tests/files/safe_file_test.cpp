@@ -283,3 +283,29 @@ TEST(SafeFile, EveryLinkOnTheWayIsHeldToTheRule) {
     EXPECT_EQ(test::readAll(dir / "victim.kt9"), "saved");
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "rel.kt9"));
 }
+
+TEST(SafeFile, ANewFileNeverReplacesAnotherAndCarriesItsTag) {
+    TempDir dir;
+    AtomicWrite create;
+    create.replace = false;
+    create.tag = FileTag{"tonevault.test", "/home/sam/live.ktb"};
+    EXPECT_TRUE(writeFileAtomically(dir / "a.ktb", "one", create));
+    EXPECT_FALSE(writeFileAtomically(dir / "a.ktb", "two", create));
+    EXPECT_EQ(test::readAll(dir / "a.ktb"), "one");
+    EXPECT_EQ(readFileTag(dir / "a.ktb", "tonevault.test"), "/home/sam/live.ktb");
+    EXPECT_EQ(readFileTag(dir / "a.ktb", "tonevault.other"), std::nullopt);
+    EXPECT_EQ(readFileTag(dir / "missing.ktb", "tonevault.test"), std::nullopt);
+    // A link to nowhere takes the name as well: nothing is written through it.
+    std::filesystem::create_symlink(dir / "nowhere", dir / "link.ktb");
+    EXPECT_FALSE(writeFileAtomically(dir / "link.ktb", "two", create));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+
+    // Without the flush to disk a file is still replaced whole, and one
+    // written without a tag has none.
+    AtomicWrite quick;
+    quick.durable = false;
+    EXPECT_TRUE(writeFileAtomically(dir / "a.ktb", "three", quick));
+    EXPECT_EQ(test::readAll(dir / "a.ktb"), "three");
+    EXPECT_EQ(readFileTag(dir / "a.ktb", "tonevault.test"), std::nullopt);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.ktb", "link.ktb"}));
+}

@@ -132,5 +132,23 @@ expect 'tonevault-cli copy --from ' 'OLD.KTB live.ktb sets'
 expect 'tonevault-cli repair lead.kt9 ' ''
 expect 'tonevault-cli show --type ' 'kt9 ktb'
 
+# --- The history's commands and entries -----------------------------------------
+mkdir -p "$tmp/state/tonevault/history"
+touch "$tmp/state/tonevault/history/2026-12-17T09-41-05Z-closed.ktb" \
+    "$tmp/state/tonevault/history/2026-12-17T10-00-00Z-cleared.ktb"
+export XDG_STATE_HOME=$tmp/state
+expect 'tonevault-cli history ' 'restore show'
+expect 'tonevault-cli history s' 'show'
+expect 'tonevault-cli history --json ' 'restore show'
+for sub in show restore; do
+    want=$("$cli" history "$sub" --help | long_options)
+    got=$(completions "tonevault-cli history $sub --")
+    [[ $got == "$want" ]] || fail "history $sub's options: completed '$got', --help lists '$want'"
+done
+expect 'tonevault-cli history show 2026-12-17T1' '2026-12-17T10-00-00Z-cleared.ktb'
+expect 'tonevault-cli history show --slot U13 2026-12-17T0' '2026-12-17T09-41-05Z-closed.ktb'
+expect 'tonevault-cli history restore 2026-12-17T09-41-05Z-closed.ktb ' 'OLD.KTB live.ktb sets'
+expect 'tonevault-cli history restore --force x ' 'OLD.KTB live.ktb sets'
+
 [[ $failures -eq 0 ]] || exit 1
 echo "completion checked"

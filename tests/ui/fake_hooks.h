@@ -17,6 +17,7 @@ class FakeHooks final : public MainFormHooks {
     std::function<void()> onRegisterFiletypes;
     std::function<void()> onUnregisterFiletypes;
     std::function<void(TMainForm&, const std::filesystem::path&)> onDroppedFile;
+    std::function<void(const std::filesystem::path&)> onShowFolder; // else the desktop's
 
     void readSettings() override { run(onReadSettings); }
     void handleStartupArgument(TMainForm& form) override { run(onStartupArgument, form); }
@@ -25,6 +26,12 @@ class FakeHooks final : public MainFormHooks {
     void unregisterFiletypes() override { run(onUnregisterFiletypes); }
     void openDroppedFile(TMainForm& form, const std::filesystem::path& file) override {
         run(onDroppedFile, form, file);
+    }
+    void showFolder(const std::filesystem::path& folder) override {
+        if (onShowFolder)
+            onShowFolder(folder);
+        else
+            MainFormHooks::showFolder(folder);
     }
 
   private:

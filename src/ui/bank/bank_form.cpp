@@ -21,6 +21,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -56,22 +58,16 @@ QString stepText(const char* verb, const std::string& label, const char* shortcu
     return text + QLatin1Char('\t') + QString::fromLatin1(shortcut);
 }
 
-// The local files of a drag, in the order given.
-QStringList localFiles(const QMimeData* data) {
-    QStringList names;
+// The local files of a drag, in the order given, as the file system spells
+// them (a name that is not UTF-8 must still name its own file).
+std::vector<std::string> localFiles(const QMimeData* data) {
+    std::vector<std::string> names;
     if (!data)
         return names;
     for (const QUrl& url : data->urls())
         if (url.isLocalFile())
-            names << url.toLocalFile();
+            names.push_back(localFilePath(url).string());
     return names;
-}
-
-std::vector<std::string> nativeNames(const QStringList& names) {
-    std::vector<std::string> out;
-    for (const QString& name : names)
-        out.push_back(nativePath(name).string());
-    return out;
 }
 
 } // namespace
@@ -178,8 +174,8 @@ class BankTable final : public QTableWidget {
     void dragMoveEvent(QDragMoveEvent* e) override { acceptFiles(e); }
 
     void dropEvent(QDropEvent* e) override {
-        const QStringList names = localFiles(e->mimeData());
-        if (session().EditMode || names.isEmpty())
+        const std::vector<std::string> names = localFiles(e->mimeData());
+        if (session().EditMode || names.empty())
             return;
         e->acceptProposedAction();
         const int row = rowAt(e->position().toPoint().y());
@@ -192,7 +188,7 @@ class BankTable final : public QTableWidget {
     // Files are taken outside an edit only; what they are is decided when
     // they are dropped.
     void acceptFiles(QDropEvent* e) {
-        if (!session().EditMode && !localFiles(e->mimeData()).isEmpty())
+        if (!session().EditMode && !localFiles(e->mimeData()).empty())
             e->acceptProposedAction();
         else
             e->ignore();
@@ -309,7 +305,19 @@ void TBankForm::buildContents() {
     Status->setObjectName(QStringLiteral("Status"));
     Status->setAccessibleName(QStringLiteral("Bank file"));
     Status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    layout->addWidget(Status);
+    HistoryButton = new QPushButton(QStringLiteral("History..."), this);
+    HistoryButton->setObjectName(QStringLiteral("HistoryButton"));
+    HistoryButton->setAccessibleName(QStringLiteral("History"));
+    HistoryButton->setToolTip(
+        QStringLiteral("The banks kept when they were replaced, cleared or closed with unsaved "
+                       "changes"));
+    HistoryButton->setAccessibleDescription(HistoryButton->toolTip());
+    HistoryButton->setAutoDefault(false);
+    connect(HistoryButton, &QPushButton::clicked, this, guarded(this, &TBankForm::HistoryClick));
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(Status, 1);
+    statusRow->addWidget(HistoryButton);
+    layout->addLayout(statusRow);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -329,6 +337,8 @@ void TBankForm::buildContents() {
     PopupMenu1->addSeparator();
     item(Undo1, "Undo1", menuText("Undo", "Ctrl+Z"), &TBankForm::UndoClick);
     item(Redo1, "Redo1", menuText("Redo", "Ctrl+Shift+Z"), &TBankForm::RedoClick);
+    PopupMenu1->addSeparator();
+    item(History1, "History1", menuText("History..."), &TBankForm::HistoryClick);
 
     connect(List, &QWidget::customContextMenuRequested, this,
             guarded([this](const QPoint& pos) { PopupMenu1Popup(pos); }));
@@ -554,15 +564,19 @@ void TBankForm::RedoClick() {
     main_.redoBankStep();
 }
 
+void TBankForm::HistoryClick() {
+    main_.HistoryClick();
+}
+
 // Patch text files go into the slot dropped on and the ones after it, each
 // read as Open reads one, with its load report; a bank file alone opens the
 // bank. The whole drop is one undo step.
-void TBankForm::dropFiles(const QStringList& names, int slot) {
-    if (session_.EditMode || names.isEmpty())
+void TBankForm::dropFiles(const std::vector<std::string>& names, int slot) {
+    if (session_.EditMode || names.empty())
         return;
-    const DropPlan plan = planDrop(nativeNames(names), slot < 1 ? session_.CurrentPatch : slot);
+    const DropPlan plan = planDrop(names, slot < 1 ? session_.CurrentPatch : slot);
     if (plan.bank) {
-        main_.openDroppedFile(QFile::decodeName(QByteArray::fromStdString(*plan.bank)));
+        main_.openDroppedFile(std::filesystem::path(*plan.bank));
         return;
     }
     if (plan.patches.empty())

@@ -16,6 +16,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QTableWidget;
 
 namespace tonevault {
@@ -51,8 +52,10 @@ class TBankForm : public QWidget, public BankWindow {
     void ExportClick();
     void UndoClick();
     void RedoClick();
+    // History...: the banks kept when they were thrown away, to restore one.
+    void HistoryClick();
     // Files dropped onto the row of `slot` (0: no row).
-    void dropFiles(const QStringList& names, int slot);
+    void dropFiles(const std::vector<std::string>& names, int slot);
     // Opens the context menu at `pos` of the list's viewport.
     void PopupMenu1Popup(const QPoint& pos);
 
@@ -65,6 +68,7 @@ class TBankForm : public QWidget, public BankWindow {
     QTableWidget* list() const;
     QLabel* statusLine() const { return Status; }
     QMenu* popupMenu() const { return PopupMenu1; }
+    QPushButton* historyButton() const { return HistoryButton; }
     std::vector<int> selectedSlots() const;
 
     // Builds the contents before the window first shows.
@@ -99,6 +103,8 @@ class TBankForm : public QWidget, public BankWindow {
     QAction* Export1 = nullptr;
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
+    QAction* History1 = nullptr;
+    QPushButton* HistoryButton = nullptr;
     // What each row shows now, so that only a changed row is touched.
     std::array<std::optional<BankRow>, SlotCount> shown_{};
     QString statusShown_;

@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "bank_safety_net.h"
 #include "command_guard.h"
 #include "copy_form.h"
 #include "editing/bank_steps.h"
@@ -10,6 +11,7 @@
 #include "files/patch_text_reader.h"
 #include "files/patch_text_writer.h"
 #include "files/text_ops.h"
+#include "history_dialog.h"
 #include "load_report.h"
 #include "model/bank_operations.h"
 #include "model/parameter_table.h"
@@ -649,8 +651,10 @@ void TMainForm::Patch1Click() {
 }
 
 void TMainForm::Bank1Click() {
-    if (dialogs_.confirm(this, QStringLiteral("Are you sure you want to delete all patches?")))
+    if (dialogs_.confirm(this, QStringLiteral("Are you sure you want to delete all patches?"))) {
+        keepBank(HistoryReason::Cleared);
         clearBank(session_.bank);
+    }
     RefreshPanel();
     bankChanged(ClearBankLabel);
 }
@@ -709,6 +713,15 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     runCommand([this] { hooks_.storeSettings(); });
+    // A clean close: the bank is kept when it has unsaved changes, and the
+    // recovery copy goes.
+    if (safetyNet_)
+        runCommand([this] {
+            safetyNet_->close(history_.present(), baseline_.file(), presentUnsaved());
+            showHistoryFailure();
+        });
+    if (HistoryForm)
+        HistoryForm->close();
     event->accept();
 }
 

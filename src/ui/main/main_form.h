@@ -5,6 +5,7 @@
 #include "editing/companion_windows.h"
 #include "editing/editor.h"
 #include "editing/window_rules.h"
+#include "files/history_store.h"
 #include "model/bank.h"
 #include "patch_number_pictures.h"
 #include "user_dialogs.h"
@@ -43,6 +44,10 @@ class MainFormHooks {
     // named by its path's bytes.
     virtual void openDroppedFile(TMainForm& /*form*/, const std::filesystem::path& /*file*/) {}
 
+    // Opens a folder in the file manager (History's Show in folder); by
+    // default the desktop's own way.
+    virtual void showFolder(const std::filesystem::path& folder);
+
     // The hooks of a window that has none.
     static MainFormHooks& none();
 
@@ -50,6 +55,8 @@ class MainFormHooks {
     ~MainFormHooks() = default;
 };
 
+class BankSafetyNet;
+class HistoryDialog;
 class TCopyForm;
 
 // The editor's main window, laid out like the processor's front panel.
@@ -121,13 +128,27 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     void changeBank(const std::function<void(Session&)>& change, const std::string& label);
     // Opens a file dropped onto the Bank window, as one dropped onto this
     // window; nothing during an edit.
-    void openDroppedFile(const QString& name);
+    void openDroppedFile(const std::filesystem::path& name);
     UserDialogs& dialogs() { return dialogs_; }
     BankHistory& history() { return history_; }
     const BankBaseline& baseline() const { return baseline_; }
     // Until it is set (or when given as null) the Bank window's steps do
     // nothing.
     void setBankWindow(BankWindow* bank) { BankForm = bank ? bank : &BankWindow::none(); }
+
+    // The history of replaced banks (main_form_history.cpp). With a safety
+    // net set, the bank about to be replaced by an opened or dropped bank,
+    // emptied by Clear Bank, replaced by a restore or closed is kept when it
+    // has unsaved changes, and the recovery copy follows every step; a
+    // failure to write either is shown once after the command, which goes
+    // ahead. Without one (tests of other things) nothing is kept.
+    void setSafetyNet(BankSafetyNet* net);
+    // History...: the kept banks, to restore one.
+    void HistoryClick();
+    // Makes the entry the bank as one undo step, after keeping the bank it
+    // replaces when that has unsaved changes; nothing during an edit.
+    void restoreHistoryEntry(const std::filesystem::path& entry);
+    HistoryDialog* historyForm() const { return HistoryForm.get(); }
 
     // The Info, EQ and About windows, made after the main window. Until they
     // are set (and for any given as null) the steps that would reach them do
@@ -172,6 +193,10 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     void dialogClosed() override;
     void copied(int from, int to) override;
     void bankWindowFollows();
+    bool presentUnsaved() const;
+    void keepBank(HistoryReason reason);
+    void keepRecoveryCopy();
+    void showHistoryFailure();
 
     Session& session_;
     UserDialogs& dialogs_;
@@ -204,6 +229,8 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     AboutWindow* AboutForm = &AboutWindow::none();
     BankWindow* BankForm = &BankWindow::none();
     BankHistory history_;
+    BankSafetyNet* safetyNet_ = nullptr;
+    std::unique_ptr<HistoryDialog> HistoryForm;
     BankBaseline baseline_;
 
     FileDialogState OpenDialog1;

@@ -1,23 +1,30 @@
 // The main window's side of the bank as a whole: the undo steps its commands
 // record, the bank file that "unsaved changes" is measured against, and the
 // Bank window that shows both.
+#include "history_dialog.h"
 #include "main_form.h"
-#include "platform/native_path.h"
 
 namespace tonevault {
 
 void TMainForm::bankChanged(const std::string& label, int slotBefore) {
     history_.commit(session_, label, slotBefore);
+    keepRecoveryCopy();
     bankWindowFollows();
+    showHistoryFailure();
 }
 
 void TMainForm::bankFileOpened(const std::filesystem::path& file) {
+    // The bank as the last command left it is what the opened one replaces.
+    keepBank(HistoryReason::Replaced);
     baseline_.set(session_.bank, file);
     bankWindowFollows();
 }
 
 void TMainForm::bankFileSaved(const std::filesystem::path& file) {
     baseline_.set(session_.bank, file);
+    // The copy now names the file that holds it, so nothing is taken for
+    // lost should this run end without closing.
+    keepRecoveryCopy();
     bankWindowFollows();
 }
 
@@ -26,7 +33,9 @@ void TMainForm::undoBankStep() {
         showPatchNumber();
         RefreshPanel();
     }
+    keepRecoveryCopy();
     bankWindowFollows();
+    showHistoryFailure();
 }
 
 void TMainForm::redoBankStep() {
@@ -34,7 +43,9 @@ void TMainForm::redoBankStep() {
         showPatchNumber();
         RefreshPanel();
     }
+    keepRecoveryCopy();
     bankWindowFollows();
+    showHistoryFailure();
 }
 
 void TMainForm::browseTo(int slot) {
@@ -62,10 +73,10 @@ void TMainForm::changeBank(const std::function<void(Session&)>& change, const st
     bankChanged(label, slotBefore);
 }
 
-void TMainForm::openDroppedFile(const QString& name) {
+void TMainForm::openDroppedFile(const std::filesystem::path& name) {
     if (!fileCommandAllowed(session_, FileCommand::Open))
         return;
-    hooks_.openDroppedFile(*this, nativePath(name));
+    hooks_.openDroppedFile(*this, name);
     RefreshPanel();
 }
 
