@@ -1,7 +1,9 @@
 // Speed of the files layer, each operation next to the least the system
 // itself needs for the same bytes (its floor), and the ratio of the two:
-//   reading a patch text file   against stat + open + fstat + read + close;
-//   loading a bank              against a plain read of its 73920 bytes;
+//   reading a patch text file   against open + fstat + read + close, the
+//                               reader's own system calls;
+//   loading a bank              against a plain read of its 73920 bytes
+//                               straight into the bank;
 //   saving a bank               against a durable atomic write (temporary
 //                               file, fsync, rename, fsync of the folder).
 // bench/run builds and runs this with repetitions in random order and prints
@@ -79,21 +81,22 @@ void ReadPatchTextFile(benchmark::State& state) {
 }
 BENCHMARK(ReadPatchTextFile);
 
-void Floor_StatOpenFstatReadClose(benchmark::State& state) {
+// The reader's own system calls and no more: open, fstat, one read of the
+// file's size and one byte more (to see that it ended), close.
+void Floor_OpenFstatReadClose(benchmark::State& state) {
     const char* path = scratch().patch.c_str();
     std::vector<char> buffer(64 * 1024);
     for (auto _ : state) {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         struct stat st {};
-        if (::stat(path, &st) != 0)
-            return fail(state, "stat");
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
         if (fd < 0 || ::fstat(fd, &st) != 0)
             return fail(state, "open");
-        benchmark::DoNotOptimize(::read(fd, buffer.data(), static_cast<std::size_t>(st.st_size)));
+        benchmark::DoNotOptimize(
+            ::read(fd, buffer.data(), static_cast<std::size_t>(st.st_size) + 1));
         ::close(fd);
     }
 }
-BENCHMARK(Floor_StatOpenFstatReadClose);
+BENCHMARK(Floor_OpenFstatReadClose);
 
 // --- Loading a bank ----------------------------------------------------------
 
@@ -186,9 +189,9 @@ BENCHMARK(RepairUnixLineEnds);
 // --- Ratios ------------------------------------------------------------------
 
 constexpr bench::Pair Pairs[] = {
-    {"ReadPatchTextFile", "Floor_StatOpenFstatReadClose",
-     "read a patch text file / stat+open+fstat+read+close", 1.5},
-    {"LoadBank", "Floor_PlainRead", "bank load / plain read", 1.2},
+    {"ReadPatchTextFile", "Floor_OpenFstatReadClose",
+     "read a patch text file / open+fstat+read+close", 1.5},
+    {"LoadBank", "Floor_PlainRead", "bank load / open+read+close into the bank", 1.2},
     {"SaveBank", "Floor_DurableAtomicWrite", "bank save / durable atomic write", 1.2},
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // A console reporter for Google Benchmark that also keeps each benchmark's
-// time per iteration (the median when there are repetitions) and prints the
-// ratio of each subject to its floor after the runs.
+// CPU time per iteration (the median when there are repetitions) and prints
+// the ratio of each subject to its floor after the runs. CPU time, not wall
+// time: on a machine shared with other work, waiting for a core is no part
+// of an operation's cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,9 +29,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             const std::string name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[name] = run.GetAdjustedRealTime();
+                medians_[name] = run.GetAdjustedCPUTime();
             else if (run.run_type == Run::RT_Iteration && !medians_.count(name))
-                singles_[name] = run.GetAdjustedRealTime();
+                singles_[name] = run.GetAdjustedCPUTime();
         }
     }
 
@@ -45,7 +47,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     bool usedMedians() const { return !medians_.empty(); }
 
     void printRatios(std::span<const Pair> pairs) const {
-        std::printf("\nAgainst the floor (real time per operation%s):\n",
+        std::printf("\nAgainst the floor (CPU time per operation%s):\n",
                     usedMedians() ? ", medians" : "");
         for (const Pair& p : pairs) {
             const double subject = time(p.subject);

@@ -2,17 +2,24 @@
 // the least the toolkit itself needs to show the same change (its floor):
 //   a value step  (Value Up/Down during an edit: one field changes, then
 //                 RefreshPanel) against setting the text of that one box;
+//                 also with the Info and EQ windows shown, the cursor on the
+//                 same box and in the EQ column (whose steps redraw the
+//                 curve, as they must);
 //   a browse step (Value Up/Down outside an edit: the picture, then
-//                 RefreshPanel) against setting the texts of just the boxes
-//                 that differ between the two patches.
+//                 RefreshPanel), walking over the demo bank's varied patches,
+//                 against setting the texts of just the boxes that differ
+//                 between each two neighbours on the same walk; also with
+//                 the Info and EQ windows shown.
 // Each is measured alone and with the repaint the event loop does after it.
-// The value step's goal: under 50 µs, or under 200 k instructions, with its
-// repaint.
+// Goals, with the repaint: a value step under 200 k instructions (50 us), and
+// under 250 k with the Info and EQ windows shown, the cursor outside the EQ
+// column.
 //
 //   window_bench [Google Benchmark options]
 //   window_bench --instructions   each step with its repaint under callgrind,
 //                                 which counts its instructions free of the
 //                                 machine's load
+#include "app/companions.h"
 #include "files/bank_file.h"
 #include "model/parameter_table.h"
 #include "ratio_reporter.h"
@@ -40,19 +47,23 @@ using namespace tonevault;
 
 namespace {
 
-// The two neighbouring slots of the demo bank a browse step moves between,
-// and the cell a value step changes (the output level, a plain number).
-constexpr int BrowseFrom = 12;
-constexpr int ValueColumn = 3;
-constexpr int ValueRow = 6;
+// The slot a value step edits, and the cells it changes: the output level
+// (a plain number) and the first band's gain in the EQ column.
+constexpr int EditedSlot = 12;
+constexpr int VolumeColumn = 3;
+constexpr int VolumeRow = 6;
+constexpr int EqColumn = 4;
+constexpr int EqGainRow = 2;
 
 struct Window {
     Session session;
     QtDialogs dialogs;
     std::unique_ptr<TMainForm> form;
+    Companions companions; // outlives the form, as in the program
 
     Window() {
         form = std::make_unique<TMainForm>(session, dialogs);
+        companions.create(*form, session);
         // After the window is made: making it clears the bank.
         LoadBankFile(TONEVAULT_DEMO_BANK, session.bank);
         form->show();
@@ -60,6 +71,7 @@ struct Window {
             std::fprintf(stderr, "window_bench: the window was not exposed\n");
         QApplication::processEvents();
     }
+    ~Window() { form.reset(); }
 };
 
 // Made after the application object and gone before it.
@@ -76,51 +88,56 @@ void repaint() {
     QApplication::processEvents();
 }
 
-// A step that alternates between two states, so that every call changes
-// what is shown.
+// The Info and EQ windows shown while it lives, as a user opens them with
+// their buttons.
+class CompanionsShown {
+  public:
+    explicit CompanionsShown(bool shown) : shown_(shown) { toggle(); }
+    ~CompanionsShown() { toggle(); }
+
+  private:
+    void toggle() {
+        if (!shown_)
+            return;
+        window().form->InfoButtonClick();
+        window().form->EQButtonClick();
+        repaint();
+    }
+    bool shown_;
+};
+
+void endEdit() {
+    Window& w = window();
+    if (w.session.EditMode)
+        w.form->EditButtonClick(); // the edit is cancelled: the patch is as it was
+}
+
+// A step that goes back and forth, so that every call changes what is shown.
 class WindowStep {
   public:
     virtual ~WindowStep() = default;
     virtual void run() = 0;
 };
 
-class BrowseStep final : public WindowStep {
-  public:
-    BrowseStep() {
-        Window& w = window();
-        if (w.session.EditMode)
-            w.form->EditButtonClick();
-        w.session.CurrentPatch = BrowseFrom;
-        w.form->RefreshPanel();
-        repaint();
-    }
-    void run() override {
-        up_ ? window().form->ValueUpButtonClick() : window().form->ValueDownButtonClick();
-        up_ = !up_;
-    }
-
-  private:
-    bool up_ = true;
-};
-
+// Value Up and Down in turn on one cell during an edit.
 class ValueStep final : public WindowStep {
   public:
-    ValueStep() {
+    ValueStep(int column, int row, bool companions) : shown_(companions) {
         Window& w = window();
-        w.session.CurrentPatch = BrowseFrom;
-        if (!w.session.EditMode)
-            w.form->EditButtonClick();
-        w.session.SelColumn = ValueColumn;
-        w.session.SelRow = ValueRow;
-        w.form->SelectCell(ValueColumn, ValueRow);
-        w.session.current().Volume = 100; // room to step both ways
+        endEdit();
+        w.session.CurrentPatch = EditedSlot;
+        w.form->EditButtonClick();
+        w.session.SelColumn = static_cast<std::uint8_t>(column);
+        w.session.SelRow = static_cast<std::uint8_t>(row);
+        w.form->SelectCell(column, row);
+        // Room to step both ways.
+        w.session.current().Volume = 100;
+        w.session.current().EqGain1 = 0;
         w.form->RefreshPanel();
         repaint();
     }
     ~ValueStep() override {
-        Window& w = window();
-        if (w.session.EditMode)
-            w.form->EditButtonClick(); // the edit is cancelled: the patch is as it was
+        endEdit();
         repaint();
     }
     void run() override {
@@ -129,13 +146,14 @@ class ValueStep final : public WindowStep {
     }
 
   private:
+    CompanionsShown shown_;
     bool up_ = true;
 };
 
 // The floor of a value step: the same box's text set to the same two values.
 class OneBoxText final : public WindowStep {
   public:
-    OneBoxText() : box_(window().form->valueBox(ValueColumn, ValueRow)) {}
+    OneBoxText() : box_(window().form->valueBox(VolumeColumn, VolumeRow)) {}
     void run() override {
         box_->setText(up_ ? QStringLiteral("101") : QStringLiteral("100"));
         up_ = !up_;
@@ -146,43 +164,115 @@ class OneBoxText final : public WindowStep {
     bool up_ = true;
 };
 
-// The floor of a browse step: the texts of the boxes that differ between the
-// two patches, set directly.
+// The walk a browse step takes: up from slot 1 to 40, down again, and so on,
+// so that each step shows a patch unlike the last one, as browsing a real
+// bank does.
+class Walk {
+  public:
+    int from() const { return slot_; }
+    int to() const { return slot_ + (up_ ? 1 : -1); }
+    bool up() const { return up_; }
+    void advance() {
+        slot_ = to();
+        if (slot_ == SlotCount || slot_ == 1)
+            up_ = !up_;
+    }
+
+  private:
+    int slot_ = 1;
+    bool up_ = true;
+};
+
+void showSlot(int slot) {
+    Window& w = window();
+    endEdit();
+    w.session.CurrentPatch = static_cast<std::uint8_t>(slot);
+    w.form->RefreshPanel();
+    repaint();
+}
+
+class BrowseStep final : public WindowStep {
+  public:
+    explicit BrowseStep(bool companions) : shown_(companions) { showSlot(1); }
+    void run() override {
+        walk_.up() ? window().form->ValueUpButtonClick() : window().form->ValueDownButtonClick();
+        walk_.advance();
+    }
+
+  private:
+    CompanionsShown shown_;
+    Walk walk_;
+};
+
+// The floor of a browse step: on the same walk, the texts of the boxes that
+// differ between each two neighbouring patches, set directly.
 class ChangedBoxesText final : public WindowStep {
   public:
     ChangedBoxesText() {
+        showSlot(1);
         Window& w = window();
-        if (w.session.EditMode)
-            w.form->EditButtonClick();
-        w.session.CurrentPatch = BrowseFrom;
-        w.form->RefreshPanel();
-        repaint();
-        const PatchRecord& from = w.session.bank[BrowseFrom];
-        const PatchRecord& to = w.session.bank[BrowseFrom + 1];
-        for (const Parameter& p : Parameters) {
-            const std::string a = panelText(p, from);
-            const std::string b = panelText(p, to);
-            if (a != b)
-                changes_.push_back({w.form->valueBox(p.column, p.row), QString::fromStdString(a),
-                                    QString::fromStdString(b)});
+        for (int slot = 1; slot < SlotCount; ++slot) {
+            std::vector<Change>& changes = changes_[static_cast<std::size_t>(slot)];
+            for (const Parameter& p : Parameters) {
+                const std::string a = panelText(p, w.session.bank[slot]);
+                const std::string b = panelText(p, w.session.bank[slot + 1]);
+                if (a != b)
+                    changes.push_back({w.form->valueBox(p.column, p.row), QString::fromStdString(a),
+                                       QString::fromStdString(b)});
+            }
+            boxes_ += changes.size();
         }
     }
     void run() override {
-        for (const Change& c : changes_)
-            c.box->setText(up_ ? c.to : c.from);
-        up_ = !up_;
+        const bool up = walk_.up();
+        for (const Change& c :
+             changes_[static_cast<std::size_t>(std::min(walk_.from(), walk_.to()))])
+            c.box->setText(up ? c.to : c.from);
+        walk_.advance();
     }
-    std::size_t count() const { return changes_.size(); }
+    // The boxes one step changes, on average over the walk.
+    double boxesPerStep() const { return double(boxes_) / (SlotCount - 1); }
 
   private:
     struct Change {
         QLineEdit* box;
-        QString from;
-        QString to;
+        QString from; // in the lower slot
+        QString to;   // in the one above
     };
-    std::vector<Change> changes_;
-    bool up_ = true;
+    std::vector<Change> changes_[SlotCount];
+    std::size_t boxes_ = 0;
+    Walk walk_;
 };
+
+enum class Kind {
+    Value,
+    ValueShown,
+    ValueShownEq,
+    OneBox,
+    Browse,
+    BrowseShown,
+    ChangedBoxes,
+};
+
+std::unique_ptr<WindowStep> makeStep(Kind kind) {
+    switch (kind) {
+    case Kind::Value:
+        return std::make_unique<ValueStep>(VolumeColumn, VolumeRow, false);
+    case Kind::ValueShown:
+        return std::make_unique<ValueStep>(VolumeColumn, VolumeRow, true);
+    case Kind::ValueShownEq:
+        return std::make_unique<ValueStep>(EqColumn, EqGainRow, true);
+    case Kind::OneBox:
+        return std::make_unique<OneBoxText>();
+    case Kind::Browse:
+        return std::make_unique<BrowseStep>(false);
+    case Kind::BrowseShown:
+        return std::make_unique<BrowseStep>(true);
+    case Kind::ChangedBoxes:
+        return std::make_unique<ChangedBoxesText>();
+    }
+    return nullptr;
+}
 
 // Counts the paint events the window's widgets get.
 struct PaintCounter : QObject {
@@ -193,12 +283,14 @@ struct PaintCounter : QObject {
     }
 };
 
-template <typename S> void measure(benchmark::State& state, bool withRepaint) {
-    S step;
+void measure(benchmark::State& state, Kind kind, bool withRepaint) {
+    const std::unique_ptr<WindowStep> step = makeStep(kind);
     PaintCounter counter;
     qApp->installEventFilter(&counter);
-    for (int i = 0; i < 4; ++i) { // the first layouts and glyphs are cached
-        step.run();
+    // The first layouts and glyphs are cached; a browse goes once over the
+    // bank.
+    for (int i = 0; i < 2 * SlotCount; ++i) {
+        step->run();
         repaint();
     }
     qApp->removeEventFilter(&counter);
@@ -207,7 +299,7 @@ template <typename S> void measure(benchmark::State& state, bool withRepaint) {
         return;
     }
     for (auto _ : state) {
-        step.run();
+        step->run();
         if (withRepaint) {
             repaint();
         } else {
@@ -216,43 +308,27 @@ template <typename S> void measure(benchmark::State& state, bool withRepaint) {
             state.ResumeTiming();
         }
     }
-    if constexpr (std::is_same_v<S, ChangedBoxesText>)
-        state.counters["boxes"] = double(step.count());
+    if (kind == Kind::ChangedBoxes)
+        state.counters["boxes"] = static_cast<ChangedBoxesText&>(*step).boxesPerStep();
 }
 
-void ValueStepAlone(benchmark::State& s) {
-    measure<ValueStep>(s, false);
-}
-void ValueStepRepaint(benchmark::State& s) {
-    measure<ValueStep>(s, true);
-}
-void Floor_OneBoxText(benchmark::State& s) {
-    measure<OneBoxText>(s, false);
-}
-void Floor_OneBoxTextRepaint(benchmark::State& s) {
-    measure<OneBoxText>(s, true);
-}
-void BrowseStepAlone(benchmark::State& s) {
-    measure<BrowseStep>(s, false);
-}
-void BrowseStepRepaint(benchmark::State& s) {
-    measure<BrowseStep>(s, true);
-}
-void Floor_ChangedBoxesText(benchmark::State& s) {
-    measure<ChangedBoxesText>(s, false);
-}
-void Floor_ChangedBoxesTextRepaint(benchmark::State& s) {
-    measure<ChangedBoxesText>(s, true);
-}
+#define WINDOW_BENCHMARK(name, kind, withRepaint)                                                  \
+    void name(benchmark::State& s) {                                                               \
+        measure(s, kind, withRepaint);                                                             \
+    }                                                                                              \
+    BENCHMARK(name)->Unit(benchmark::kMicrosecond)
 
-BENCHMARK(ValueStepAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ValueStepRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Floor_OneBoxText)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Floor_OneBoxTextRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BrowseStepAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BrowseStepRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Floor_ChangedBoxesText)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Floor_ChangedBoxesTextRepaint)->Unit(benchmark::kMicrosecond);
+WINDOW_BENCHMARK(ValueStepAlone, Kind::Value, false);
+WINDOW_BENCHMARK(ValueStepRepaint, Kind::Value, true);
+WINDOW_BENCHMARK(ValueStepInfoEqShownRepaint, Kind::ValueShown, true);
+WINDOW_BENCHMARK(ValueStepInEqColumnRepaint, Kind::ValueShownEq, true);
+WINDOW_BENCHMARK(Floor_OneBoxText, Kind::OneBox, false);
+WINDOW_BENCHMARK(Floor_OneBoxTextRepaint, Kind::OneBox, true);
+WINDOW_BENCHMARK(BrowseStepAlone, Kind::Browse, false);
+WINDOW_BENCHMARK(BrowseStepRepaint, Kind::Browse, true);
+WINDOW_BENCHMARK(BrowseStepInfoEqShownRepaint, Kind::BrowseShown, true);
+WINDOW_BENCHMARK(Floor_ChangedBoxesText, Kind::ChangedBoxes, false);
+WINDOW_BENCHMARK(Floor_ChangedBoxesTextRepaint, Kind::ChangedBoxes, true);
 
 constexpr bench::Pair Pairs[] = {
     {"ValueStepAlone", "Floor_OneBoxText", "value step / one box's text", 0},
@@ -261,22 +337,37 @@ constexpr bench::Pair Pairs[] = {
     {"BrowseStepAlone", "Floor_ChangedBoxesText", "browse step / the changed boxes' texts", 0},
     {"BrowseStepRepaint", "Floor_ChangedBoxesTextRepaint",
      "browse step / the changed boxes' texts, each with its repaint", 0},
+    {"BrowseStepInfoEqShownRepaint", "Floor_ChangedBoxesTextRepaint",
+     "browse step, Info and EQ shown / the changed boxes' texts", 0},
 };
 
 constexpr double ValueStepGoalMicroseconds = 50;
-constexpr double ValueStepGoalInstructions = 200e3;
 
 // --- Instructions, counted by callgrind ---------------------------------------
 
-std::unique_ptr<WindowStep> makeStep(std::string_view kind) {
-    if (kind == "value")
-        return std::make_unique<ValueStep>();
-    if (kind == "one-box")
-        return std::make_unique<OneBoxText>();
-    if (kind == "browse")
-        return std::make_unique<BrowseStep>();
-    if (kind == "changed-boxes")
-        return std::make_unique<ChangedBoxesText>();
+struct Counted {
+    Kind kind;
+    const char* name; // on the command line of the child
+    const char* label;
+    int steps;
+};
+
+// Browse steps go twice over the bank and back; value steps are cheaper and
+// counted more often.
+constexpr Counted CountedKinds[] = {
+    {Kind::Value, "value", "value step", 200},
+    {Kind::ValueShown, "value-shown", "value step, Info and EQ shown", 200},
+    {Kind::ValueShownEq, "value-shown-eq", "value step, Info and EQ shown, in the EQ column", 200},
+    {Kind::OneBox, "one-box", "one box's text (floor)", 200},
+    {Kind::Browse, "browse", "browse step, varied patches", 4 * (SlotCount - 1)},
+    {Kind::BrowseShown, "browse-shown", "browse step, Info and EQ shown", 4 * (SlotCount - 1)},
+    {Kind::ChangedBoxes, "changed-boxes", "the changed boxes' texts (floor)", 4 * (SlotCount - 1)},
+};
+
+const Counted* countedKind(std::string_view name) {
+    for (const Counted& c : CountedKinds)
+        if (name == c.name)
+            return &c;
     return nullptr;
 }
 
@@ -294,19 +385,18 @@ extern "C" __attribute__((noinline)) void tonevault_bench_measured_steps(WindowS
 
 namespace {
 
-constexpr int CountedSteps = 200;
-
 // In the child under callgrind: sets the window up, warms it, and runs the
 // counted steps.
-int runSteps(std::string_view kind) {
-    std::unique_ptr<WindowStep> step = makeStep(kind);
-    if (!step)
+int runSteps(std::string_view name) {
+    const Counted* counted = countedKind(name);
+    if (!counted)
         return 2;
-    for (int i = 0; i < 4; ++i) {
+    std::unique_ptr<WindowStep> step = makeStep(counted->kind);
+    for (int i = 0; i < 2 * (SlotCount - 1); ++i) {
         step->run();
         repaint();
     }
-    tonevault_bench_measured_steps(step.get(), CountedSteps);
+    tonevault_bench_measured_steps(step.get(), counted->steps);
     step.reset();
     theWindow.reset();
     return 0;
@@ -314,7 +404,7 @@ int runSteps(std::string_view kind) {
 
 // Runs this program under callgrind for one kind of step and returns the
 // instructions of one step with its repaint.
-std::optional<double> instructionsPerStep(const char* self, const char* kind) {
+std::optional<double> instructionsPerStep(const char* self, const Counted& counted) {
     char logName[] = "/tmp/tonevault-window-bench-XXXXXX";
     const int fd = mkstemp(logName);
     if (fd < 0)
@@ -325,7 +415,7 @@ std::optional<double> instructionsPerStep(const char* self, const char* kind) {
     if (pid == 0) {
         execl("/usr/bin/valgrind", "valgrind", "--tool=callgrind", "--collect-atstart=no",
               "--toggle-collect=tonevault_bench_measured_steps", "--callgrind-out-file=/dev/null",
-              logOption.c_str(), self, "--steps", kind, static_cast<char*>(nullptr));
+              logOption.c_str(), self, "--steps", counted.name, static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -336,7 +426,7 @@ std::optional<double> instructionsPerStep(const char* self, const char* kind) {
     while (std::getline(in, line)) {
         const auto at = line.find("Collected :");
         if (at != std::string::npos)
-            result = std::strtod(line.c_str() + at + 11, nullptr) / CountedSteps;
+            result = std::strtod(line.c_str() + at + 11, nullptr) / counted.steps;
     }
     ::unlink(logName);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -344,50 +434,65 @@ std::optional<double> instructionsPerStep(const char* self, const char* kind) {
     return result;
 }
 
-int countInstructions(const char* self) {
-    struct Kind {
-        const char* kind;
-        const char* label;
-    } const kinds[] = {
-        {"value", "value step"},
-        {"one-box", "one box's text (floor)"},
-        {"browse", "browse step"},
-        {"changed-boxes", "the changed boxes' texts (floor)"},
-    };
-    std::printf("Instructions per step with its repaint (callgrind, %d steps):\n", CountedSteps);
-    std::optional<double> counts[4];
-    for (int i = 0; i < 4; ++i) {
-        counts[i] = instructionsPerStep(self, kinds[i].kind);
+int countInstructions(const char* self, std::string_view only) {
+    std::printf("Instructions per step with its repaint (callgrind):\n");
+    std::optional<double> counts[std::size(CountedKinds)];
+    for (std::size_t i = 0; i < std::size(CountedKinds); ++i) {
+        const Counted& c = CountedKinds[i];
+        if (!only.empty() && std::string_view(c.name).find(only) == std::string_view::npos)
+            continue;
+        counts[i] = instructionsPerStep(self, c);
         if (counts[i])
-            std::printf("  %-36s %10.1f k\n", kinds[i].label, *counts[i] / 1e3);
+            std::printf("  %-50s %10.1f k  (%d steps)\n", c.label, *counts[i] / 1e3, c.steps);
         else
-            std::printf("  %-36s (callgrind gave no count)\n", kinds[i].label);
+            std::printf("  %-50s (callgrind gave no count)\n", c.label);
     }
-    std::printf("\n");
-    if (counts[0] && counts[1])
-        bench::RatioReporter::printRatio("value step / one box's text, instructions",
-                                         *counts[0] / *counts[1], 0);
-    if (counts[2] && counts[3])
-        bench::RatioReporter::printRatio("browse step / the changed boxes' texts, instructions",
-                                         *counts[2] / *counts[3], 0);
-    if (counts[0])
-        bench::RatioReporter::printRatio("value step with its repaint / 200 k instructions",
-                                         *counts[0] / ValueStepGoalInstructions, 1.0);
+    auto count = [&](Kind kind) {
+        for (std::size_t i = 0; i < std::size(CountedKinds); ++i)
+            if (CountedKinds[i].kind == kind)
+                return counts[i];
+        return std::optional<double>();
+    };
+    std::printf("\nAgainst the floor or the goal (instructions):\n");
+    using bench::RatioReporter;
+    if (const auto v = count(Kind::Value), f = count(Kind::OneBox); v && f)
+        RatioReporter::printRatio("value step / one box's text", *v / *f, 0);
+    if (const auto v = count(Kind::Value))
+        RatioReporter::printRatio("value step / 200 k", *v / 200e3, 1.0);
+    if (const auto v = count(Kind::ValueShown))
+        RatioReporter::printRatio("value step, Info and EQ shown / 250 k", *v / 250e3, 1.0);
+    if (const auto v = count(Kind::ValueShownEq), f = count(Kind::ValueShown); v && f)
+        RatioReporter::printRatio("value step in the EQ column / outside it, both shown", *v / *f,
+                                  0);
+    if (const auto b = count(Kind::Browse), f = count(Kind::ChangedBoxes); b && f)
+        RatioReporter::printRatio("browse step / the changed boxes' texts", *b / *f, 0);
+    if (const auto b = count(Kind::BrowseShown), f = count(Kind::ChangedBoxes); b && f)
+        RatioReporter::printRatio("browse step, Info and EQ shown / the changed boxes' texts",
+                                  *b / *f, 0);
     return 0;
 }
 
 } // namespace
 
+// The offscreen platform says so each time the Info or EQ window is shown
+// and raised; the benchmark's output is not the place for it.
+QtMessageHandler qtMessages = nullptr;
+void quietRaise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (qtMessages && !message.contains(QLatin1String("does not support raise()")))
+        qtMessages(type, context, message);
+}
+
 int main(int argc, char** argv) {
     // Always offscreen: the numbers must not depend on a display server.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtMessages = qInstallMessageHandler(quietRaise);
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         static char runtime[] = "/tmp/tonevault-bench-runtime-XXXXXX";
         if (mkdtemp(runtime))
             qputenv("XDG_RUNTIME_DIR", runtime);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--instructions") == 0)
-        return countInstructions(argv[0]);
+    if (argc >= 2 && std::strcmp(argv[1], "--instructions") == 0)
+        return countInstructions(argv[0], argc >= 3 ? argv[2] : "");
     if (argc == 3 && std::strcmp(argv[1], "--steps") == 0) {
         int qtArgc = 1;
         QApplication app(qtArgc, argv);

@@ -21,13 +21,17 @@ TONEVAULT_PACKAGES=(
     appstream libxml2-utils man-db groff-base dpkg-dev file bash-completion
 )
 
-# The packages of TONEVAULT_PACKAGES that are not installed, one a line.
+# The packages of TONEVAULT_PACKAGES that are not installed, one a line. One
+# dpkg-query for all of them: one each cost seconds on every start.
 tonevault_missing_packages() {
+    local -A installed=()
+    local name want flag status
+    while read -r name want flag status; do
+        [[ "$want $flag $status" == "install ok installed" ]] && installed[$name]=1
+    done < <(dpkg-query -W -f='${Package} ${Status}\n' "${TONEVAULT_PACKAGES[@]}" 2>/dev/null)
     local pkg
     for pkg in "${TONEVAULT_PACKAGES[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-            echo "$pkg"
-        fi
+        [[ -n ${installed[$pkg]:-} ]] || echo "$pkg"
     done
 }
 
@@ -60,35 +64,61 @@ tonevault_install_deps() {
         fi
         sudo=(sudo)
     fi
-    echo "Installing the Debian packages Tonevault needs: ${missing[*]}"
-    if ! "${sudo[@]}" apt-get update -qq ||
-        ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-            --no-install-recommends "${missing[@]}"; then
-        tonevault_ask_for_root "$line" "" "Installing the packages failed (see above). As root, run:"
-        return 1
+    # One line per step; apt's own output goes to a log that is shown only
+    # when a step fails.
+    local log
+    log=$(mktemp -t tonevault-apt.XXXXXXXX.log)
+    echo "Installing the Debian packages Tonevault needs (${#missing[@]}): ${missing[*]}"
+    echo "  updating the package lists..."
+    if "${sudo[@]}" apt-get update -qq >>"$log" 2>&1; then
+        echo "  downloading and installing the packages (a few minutes on a fresh machine)..."
+        if "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+            --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+            echo "  done (apt's log: $log)"
+            return 0
+        fi
     fi
+    {
+        echo "Installing the packages failed. The end of apt's log ($log):"
+        tail -n 40 "$log"
+    } >&2
+    tonevault_ask_for_root "$line" "" "As root, run:"
+    return 1
 }
 
-# tonevault_build DIR [TARGET...]: configures a Release build in DIR and
-# builds the given targets, or everything. A first build takes minutes on a
-# small machine, so it says so before it starts and shows its progress.
+# tonevault_build DIR [TARGET...]: configures DIR by its preset of
+# CMakePresets.json (build: release, build-asan: sanitize, build-NAME: NAME)
+# and builds the given targets, or everything. A first build takes minutes on
+# a small machine, so it says so before it starts and shows its progress.
 tonevault_build() {
     local build_dir=$1
     shift
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
+    local preset
+    case $build_dir in
+    build) preset=release ;;
+    build-asan) preset=sanitize ;;
+    build-*) preset=${build_dir#build-} ;;
+    *)
+        echo "tonevault_build: no preset builds in $build_dir/" >&2
+        return 1
+        ;;
+    esac
     if [ ! -f "$build_dir/build.ninja" ]; then
         echo "Configuring the build in $build_dir/ (about 10 seconds)..."
     fi
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --preset "$preset" >/dev/null
     local steps cores
     steps=$(ninja -C "$build_dir" -n "$@" 2>/dev/null | grep -c '^\[' || true)
     cores=$(nproc)
-    # About 6 s of one core per step: most steps compile a Qt or GoogleTest
-    # source file.
+    # Most steps compile a Qt or GoogleTest source file: about 6 s of one
+    # core each on an idle machine, and three times that measured on a
+    # 2-core machine shared with other builds. A range that holds on both.
     if [ "${steps:-0}" -ge 20 ]; then
-        echo "Building Tonevault: $steps steps, roughly $(((steps * 6 / cores + 59) / 60)) min on $cores cores" \
-            "(later builds redo only what changed)."
+        local low=$(((steps * 6 / cores + 59) / 60)) high=$(((steps * 20 / cores + 59) / 60))
+        echo "Building Tonevault: $steps steps, $low to $high min on $cores cores depending on" \
+            "the machine's speed and load (later builds redo only what changed)."
     fi
     NINJA_STATUS=${NINJA_STATUS:-"[%f/%t %p] "} \
         cmake --build "$build_dir" --parallel "$cores" "${targets[@]}"

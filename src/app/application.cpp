@@ -14,12 +14,18 @@ namespace tonevault {
 
 namespace {
 
-// The program's icon, whose PNG files are read and decoded the first time a
-// picture of it is asked for. Under X11 that happens when a window is first
-// mapped; the offscreen and Wayland platforms never ask. Decoding all eight
-// sizes at once cost as much as building the main window's panel. Every
-// question goes to an ordinary icon made of the same files, so what is drawn
-// is exactly what that icon draws.
+// The windows carry the program icon in its small sizes only: a window
+// system that draws it (in a title bar, a task list) asks for every size the
+// icon has as the window is made, and decoding the large ones cost as much as
+// the rest of the start-up on an X server. The desktop entry's theme icon
+// covers the large sizes.
+constexpr int LargestWindowIcon = 64;
+
+// The program icon, whose PNG files are read and decoded the first time a
+// picture of it is asked for; its sizes are known from the files' names
+// without reading them. The offscreen and Wayland platforms never ask. Every
+// picture comes from an ordinary icon made of the same files, so what is
+// drawn is exactly what that icon draws.
 class DeferredFileIconEngine final : public QIconEngine {
   public:
     QIconEngine* clone() const override { return new DeferredFileIconEngine(*this); }
@@ -33,8 +39,14 @@ class DeferredFileIconEngine final : public QIconEngine {
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return icon().actualSize(size, mode, state);
     }
+    // As an icon made of files answers: their sizes, for the files' own
+    // mode and state.
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return icon().availableSizes(mode, state);
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off)
+            for (const IconResource& file : files())
+                sizes << QSize(file.size, file.size);
+        return sizes;
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return icon().pixmap(size, 1.0, mode, state);
@@ -46,15 +58,26 @@ class DeferredFileIconEngine final : public QIconEngine {
     }
 
   private:
+    const QList<IconResource>& files() {
+        if (!files_) {
+            files_.emplace();
+            for (const IconResource& file : programIconResources())
+                if (file.size <= LargestWindowIcon)
+                    files_->push_back(file);
+        }
+        return *files_;
+    }
+
     const QIcon& icon() {
         if (!icon_) {
             icon_.emplace();
-            for (const QString& file : programIconResources())
-                icon_->addFile(file);
+            for (const IconResource& file : files())
+                icon_->addFile(file.path, QSize(file.size, file.size));
         }
         return *icon_;
     }
 
+    std::optional<QList<IconResource>> files_;
     std::optional<QIcon> icon_;
 };
 

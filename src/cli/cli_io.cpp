@@ -69,7 +69,7 @@ std::string Io::readInput(std::size_t limit) {
 }
 
 void Io::passRestOfInput() {
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     while (in_ && out_) {
         in_.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         out_.write(buffer.data(), in_.gcount());
@@ -80,16 +80,26 @@ void Io::passRestOfInput() {
 
 std::unique_ptr<Bank> Io::loadBank(const std::string& arg) {
     auto bank = std::make_unique<Bank>();
-    if (arg != "-") {
+    if (arg != "-")
         LoadBankFile(pathOf(arg), *bank);
-        return bank;
-    }
+    else
+        readBankInput(*bank);
+    return bank;
+}
+
+void Io::loadScratchBank(const std::string& arg, Bank& scratch) {
+    if (arg != "-")
+        ReadBankFileInPlace(pathOf(arg), scratch);
+    else
+        readBankInput(scratch);
+}
+
+void Io::readBankInput(Bank& bank) {
     const std::string bytes = readInput(BankFileSize);
     if (bytes.size() < BankFileSize)
         throw FileError(StandardInput, "Read beyond end of file");
     bankFromInput_ = true;
-    std::memcpy(bank->records().data(), bytes.data(), BankFileSize);
-    return bank;
+    std::memcpy(bank.records().data(), bytes.data(), BankFileSize);
 }
 
 LoadReport Io::readPatch(const std::string& arg, PatchRecord& rec) {

@@ -30,6 +30,9 @@ class Io {
     std::ostream& out() { return out_; }
 
     std::unique_ptr<Bank> loadBank(const std::string& arg);
+    // The same into a bank that a command over many files reuses for each,
+    // read in place: after a failed read its contents are unspecified.
+    void loadScratchBank(const std::string& arg, Bank& scratch);
     // A patch text file, its line ends repaired in memory only.
     LoadReport readPatch(const std::string& arg, PatchRecord& rec);
 
@@ -46,6 +49,8 @@ class Io {
     void passRestOfInput();
 
   private:
+    void readBankInput(Bank& bank);
+
     std::istream& in_;
     std::ostream& out_;
     bool inputTaken_ = false;
@@ -57,10 +62,16 @@ class Io {
 // quietly while a full disk is reported.
 class FdOutput : public std::streambuf {
   public:
-    explicit FdOutput(int fd) : fd_(fd), buffer_(64 * 1024) {
+    explicit FdOutput(int fd) : fd_(fd), buffer_(std::size_t{64} * 1024) {
         setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
-    ~FdOutput() override { sync(); }
+    // flushBuffer, not the virtual sync: a class derived from this one is
+    // already gone here.
+    ~FdOutput() override { flushBuffer(); }
+    FdOutput(const FdOutput&) = delete;
+    FdOutput& operator=(const FdOutput&) = delete;
+    FdOutput(FdOutput&&) = delete;
+    FdOutput& operator=(FdOutput&&) = delete;
 
     // The errno of the first failed write, 0 while none failed.
     int error() const { return error_; }

@@ -169,14 +169,6 @@ int worst(int a, int b) {
     return std::max(a, b);
 }
 
-std::size_t shownWidth(std::string_view utf8) {
-    std::size_t n = 0;
-    for (const char ch : utf8)
-        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
-
 } // namespace
 
 int show(Command& c) {
@@ -286,15 +278,20 @@ int list(Command& c) {
     int status = ExitOk;
     Json rows = Json::array();
     FileHeaders headers(c.o.files.size());
+    // One bank for every file: a fresh 74 KB for each (zero-filled, and given
+    // back to the system after each file) would cost more than reading it.
+    const auto bank = std::make_unique<Bank>();
     for (std::size_t i = 0; i < c.o.files.size() && c.out(); ++i) {
         const std::string& file = c.o.files[i];
         const bool ok = eachFile(c, [&] {
-            const auto bank = c.io.loadBank(file);
+            c.io.loadScratchBank(file, *bank);
+            // Each byte of the code page is one character on the screen.
             std::size_t nameWidth = 0;
             for (const PatchRecord& rec : bank->records())
                 nameWidth = std::max(nameWidth, shownWidth(escapedText(rec.Name.text())));
             if (!c.o.json)
                 headers.print(c.out(), displayName(file));
+            std::string line;
             for (int s = 1; s <= SlotCount; ++s) {
                 const PatchRecord& rec = (*bank)[s];
                 if (c.o.json) {
@@ -309,13 +306,20 @@ int list(Command& c) {
                 // For people: control characters as escapes.
                 const std::string name = escapedText(rec.Name.text());
                 const std::string author = escapedText(rec.Author.text());
-                std::string line(s < 10 ? 1 : 0, ' ');
-                line += std::to_string(s) + "  " + slotName(s);
-                if (!name.empty() || !author.empty())
-                    line += "  " + name;
-                if (!author.empty())
-                    line += std::string(nameWidth - shownWidth(name) + 2, ' ') + author;
-                c.out() << line << '\n';
+                line.assign(s < 10 ? 1 : 0, ' ');
+                line += std::to_string(s);
+                line += "  ";
+                line += slotName(s);
+                if (!name.empty() || !author.empty()) {
+                    line += "  ";
+                    line += name;
+                }
+                if (!author.empty()) {
+                    line.append(nameWidth - shownWidth(name) + 2, ' ');
+                    line += author;
+                }
+                line += '\n';
+                c.out() << line;
             }
         });
         if (!ok)
@@ -373,11 +377,20 @@ int find(Command& c) {
     bool found = false;
     bool failed = false;
     Json hits = Json::array();
+    // One bank for every bank file, as list does.
+    const auto bank = std::make_unique<Bank>();
     for (std::size_t i = 0; i < c.o.files.size() && c.out(); ++i) {
         const std::string& file = c.o.files[i];
         const std::string name = displayName(file);
         failed = !eachFile(c, [&] {
-            const Loaded l = load(c, file, kinds[i]);
+            PatchRecord single{};
+            const Bank* loaded = nullptr;
+            if (kinds[i] == FileKind::Bank) {
+                c.io.loadScratchBank(file, *bank);
+                loaded = bank.get();
+            } else {
+                c.io.readPatch(file, single);
+            }
             auto hit = [&](const PatchRecord& rec, std::optional<int> s) {
                 found = true;
                 if (!c.o.json) {
@@ -395,14 +408,14 @@ int find(Command& c) {
                 h["name"] = utf8FromCp1252(rec.Name.text());
                 hits.push_back(std::move(h));
             };
-            if (!l.bank) {
-                if (meetsAll(l.single))
-                    hit(l.single, std::nullopt);
+            if (!loaded) {
+                if (meetsAll(single))
+                    hit(single, std::nullopt);
                 return;
             }
             for (int s = 1; s <= SlotCount; ++s)
-                if (meetsAll((*l.bank)[s]))
-                    hit((*l.bank)[s], s);
+                if (meetsAll((*loaded)[s]))
+                    hit((*loaded)[s], s);
         }) || failed;
     }
     if (c.o.json)

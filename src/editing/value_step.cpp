@@ -3,7 +3,6 @@
 #include "model/parameter_table.h"
 
 #include <array>
-#include <cstring>
 #include <optional>
 
 namespace tonevault {
@@ -102,32 +101,26 @@ std::optional<std::int32_t> steppedValue(const Parameter& p, const PatchRecord& 
 
 } // namespace
 
-bool stepValue(PatchRecord& rec, int column, int row, StepDirection direction) {
+void stepValue(PatchRecord& rec, int column, int row, StepDirection direction) {
     const Parameter* p = parameterAt(column, row);
     if (!p)
-        return false;
-    const PatchRecord before = rec;
+        return;
     if (const auto v = steppedValue(*p, rec, direction))
         setFieldValue(rec, p->field, *v);
     // Also when the target stayed at the bottom: the device limits the pedal
     // maximum after every Down step on the target, and only then.
     if (p->step == Step::PedalTarget && direction == StepDirection::Down)
         limitPedalMaximum(rec);
-    return std::memcmp(&before, &rec, sizeof rec) != 0;
 }
 
-bool setToExtreme(PatchRecord& rec, int column, int row, Extreme extreme) {
+void setToExtreme(PatchRecord& rec, int column, int row, Extreme extreme) {
     const Parameter* p = parameterAt(column, row);
     if (!p)
-        return false;
+        return;
     const std::optional<Range> range = rangeFor(*p, rec);
     if (!range)
-        return false;
-    const std::int32_t target = extreme == Extreme::Maximum ? range->max : range->min;
-    if (fieldValue(rec, p->field) == target)
-        return false;
-    setFieldValue(rec, p->field, target);
-    return true;
+        return;
+    setFieldValue(rec, p->field, extreme == Extreme::Maximum ? range->max : range->min);
 }
 
 } // namespace tonevault

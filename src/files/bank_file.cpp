@@ -8,14 +8,30 @@
 
 namespace tonevault {
 
+namespace {
+
+std::span<char> bytesOf(Bank& bank) {
+    static_assert(sizeof(bank.records()) == BankFileSize);
+    return {reinterpret_cast<char*>(bank.records().data()), BankFileSize};
+}
+
+} // namespace
+
 void LoadBankFile(const std::filesystem::path& path, Bank& bank) {
-    // Read the whole image first, in one read into one buffer of its size: a
-    // short file must not leave the bank half replaced.
-    const auto image = std::make_unique_for_overwrite<char[]>(BankFileSize);
+    // The whole image is read first, in one read into a buffer of its size,
+    // so that a file that is short, or is cut short while it is read, leaves
+    // every slot as it was. The buffer is kept for the thread's next load: a
+    // fresh one would come as new pages, which the system zero-fills.
+    thread_local const std::unique_ptr<char[]> image =
+        std::make_unique_for_overwrite<char[]>(BankFileSize);
     if (readFileInto(path, {image.get(), BankFileSize}) < BankFileSize)
         throw FileError(path, "Read beyond end of file");
-    static_assert(sizeof(bank.records()) == BankFileSize);
     std::memcpy(bank.records().data(), image.get(), BankFileSize);
+}
+
+void ReadBankFileInPlace(const std::filesystem::path& path, Bank& scratch) {
+    if (readFileInto(path, bytesOf(scratch)) < BankFileSize)
+        throw FileError(path, "Read beyond end of file");
 }
 
 void SaveBankFile(const std::filesystem::path& path, const Bank& bank) {

@@ -15,6 +15,12 @@ inline constexpr std::uintmax_t BankFileSize = SlotCount * PatchRecordSize; // 7
 // not a regular file.
 void LoadBankFile(const std::filesystem::path& path, Bank& bank);
 
+// As LoadBankFile, for a bank whose contents are thrown away when the load
+// fails, as a command that reads many files one after another into one bank
+// does: read straight into it, without a copy. After a failure it holds an
+// unspecified mix of old and new bytes.
+void ReadBankFileInPlace(const std::filesystem::path& path, Bank& scratch);
+
 // Writes slots 1..40 as the bank file's 73920 bytes (fill bytes and string
 // bytes past each length included), through a temporary file that replaces
 // the target only when complete. Throws FileError; a failed save leaves the

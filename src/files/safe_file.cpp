@@ -55,12 +55,18 @@ std::string errnoReason(int error) {
 }
 
 struct FileCloser {
+    explicit FileCloser(std::FILE* file) : f(file) {}
     std::FILE* f;
     std::FILE* handle() const { return f; }
     ~FileCloser() {
         if (f)
             std::fclose(f);
     }
+    // Closes what it holds once: never copied or moved.
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    FileCloser(FileCloser&&) = delete;
+    FileCloser& operator=(FileCloser&&) = delete;
 };
 
 std::FILE* openForReading(const std::filesystem::path& path, std::uintmax_t& size) {
@@ -93,12 +99,18 @@ std::string systemReason(int error) {
 }
 
 struct FileCloser {
+    explicit FileCloser(int handle) : fd(handle) {}
     int fd;
     int handle() const { return fd; }
     ~FileCloser() {
         if (fd >= 0)
             ::close(fd);
     }
+    // Closes what it holds once: never copied or moved.
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    FileCloser(FileCloser&&) = delete;
+    FileCloser& operator=(FileCloser&&) = delete;
 };
 
 // One look-up of the path: it is opened without waiting (a FIFO would

@@ -1,5 +1,6 @@
 #include "windows1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -72,6 +73,10 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
 } // namespace
 
 std::string utf8FromCp1252(std::string_view bytes) {
+    // Most texts are plain ASCII, the same bytes in both.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (char b : bytes)

@@ -1,5 +1,6 @@
 #include "desktop_files.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 
@@ -44,12 +45,18 @@ QByteArray iconFile(const QString& relativePath) {
     return resource(IconRoot + relativePath);
 }
 
-QStringList programIconResources() {
-    QStringList paths;
-    for (const QString& file : iconFiles())
-        if (file.endsWith(QLatin1String("/apps/tonevault.png")))
-            paths << IconRoot + file;
-    return paths;
+QList<IconResource> programIconResources() {
+    // One folder a size ("48x48"); a look at each is cheaper than walking
+    // every icon, which the window system's first question would wait for.
+    QList<IconResource> icons;
+    const QString theme = IconRoot + QStringLiteral("hicolor/");
+    for (const QString& folder : QDir(theme).entryList(QDir::Dirs, QDir::Name)) {
+        const QString path = theme + folder + QStringLiteral("/apps/tonevault.png");
+        const int size = folder.section(QLatin1Char('x'), 0, 0).toInt();
+        if (size > 0 && QFile::exists(path))
+            icons.push_back({path, size});
+    }
+    return icons;
 }
 
 } // namespace tonevault

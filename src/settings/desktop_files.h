@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,13 @@ QString desktopEntryTemplate();
 // sorted; iconFile() gives one's content.
 QStringList iconFiles();
 QByteArray iconFile(const QString& relativePath);
-// The program icon in every PNG size, as resource paths for a QIcon.
-QStringList programIconResources();
+// The program icon's PNG files, as resource paths for a QIcon, each with its
+// width and height in pixels, known from its folder's name without reading it.
+struct IconResource {
+    QString path;
+    int size = 0;
+};
+QList<IconResource> programIconResources();
 
 inline const QString PatchMimeType = QStringLiteral("application/x-tonevault-patch");
 inline const QString BankMimeType = QStringLiteral("application/x-tonevault-bank");

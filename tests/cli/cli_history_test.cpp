@@ -181,7 +181,7 @@ TEST_F(CliHistory, ErrorsNameWhatIsWrong) {
         {{"history", "show", "0"}, "no entry '0' in "},
         {{"history", "restore", "2026-12-17T10-41-05Z-closed", "x.ktb"},
          "no entry '2026-12-17T10-41-05Z-closed' in "},
-        {{"history", "restore", "1", "x.kt9"}, "'x.kt9' is not a bank file (.ktb)"},
+        {{"history", "restore", "1", "x.kt9"}, "tonevault-cli: x.kt9: not a bank file (.ktb)"},
         {{"history", "restore", "1"}, "FILE is required"},
         {{"history", "show"}, "ID is required"},
         {{"history", "drop", "1"}, "drop"},

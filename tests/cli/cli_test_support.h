@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "model/bank.h"
+#include "support/file_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,13 +26,11 @@
 namespace tonevault::cli::test {
 
 inline std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return tonevault::test::readAll(path);
 }
 
 inline void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    tonevault::test::writeAll(path, bytes);
 }
 
 inline std::string fixture(const std::string& name) {

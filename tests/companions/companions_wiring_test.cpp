@@ -55,10 +55,22 @@ class CompanionsWiringTest : public ::testing::Test {
 } // namespace
 
 TEST_F(CompanionsWiringTest, CompanionsAreMadeAsToolWindowsOfTheMainWindow) {
-    EXPECT_EQ(companions.info()->parentWidget(), form.get());
-    EXPECT_EQ(companions.eq()->parentWidget(), form.get());
-    EXPECT_EQ(companions.info()->windowType(), Qt::Tool);
-    EXPECT_EQ(companions.eq()->windowType(), Qt::Tool);
+    for (QWidget* w :
+         {static_cast<QWidget*>(companions.info()), static_cast<QWidget*>(companions.eq())}) {
+        // Children of the main window, so that they close with it; but not
+        // kept above it: a click on the main window raises it over them.
+        EXPECT_EQ(w->parentWidget(), form.get()) << w->objectName().toStdString();
+        EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint) << w->objectName().toStdString();
+#if !defined(Q_OS_WIN)
+        // A Qt tool window is made transient for its owner on X11, which a
+        // window manager keeps above the owner.
+        EXPECT_EQ(w->windowType(), Qt::Window) << w->objectName().toStdString();
+#endif
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint) << w->objectName().toStdString();
+        EXPECT_FALSE(w->windowFlags() &
+                     (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+            << w->objectName().toStdString();
+    }
     // About stays enabled while it disables the main window, so it is not
     // the main window's child; it never keeps the program running.
     EXPECT_EQ(companions.about()->parentWidget(), nullptr);

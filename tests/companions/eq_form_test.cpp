@@ -36,7 +36,7 @@ TEST_F(EqFormTest, IsAFixedToolWindow) {
     EXPECT_EQ(form->windowTitle(), "KT9 Parametric Equalizer");
     EXPECT_EQ(form->size(), QSize(413, 213));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
-    EXPECT_EQ(form->windowType(), Qt::Tool);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(form->hasMouseTracking());
     EXPECT_EQ(form->font().pixelSize(), 11);
     EXPECT_TRUE(form->font().bold() && form->font().italic());

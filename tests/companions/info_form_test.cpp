@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 
 #include <string>
 
@@ -56,7 +57,7 @@ TEST_F(InfoFormTest, IsAFixedToolWindowLaidOutAsDesigned) {
     EXPECT_EQ(form->windowTitle(), "Additional Information");
     EXPECT_EQ(form->size(), QSize(705, 153));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
-    EXPECT_EQ(form->windowType(), Qt::Tool);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(form->windowFlags() &
                  (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -144,6 +145,37 @@ TEST_F(InfoFormTest, FillShowsFortyCharacterTextsWholeInTheirCodePage) {
     EXPECT_EQ(texts.author, "Ren\xE9 M\xFCller");
     EXPECT_EQ(texts.email, "r@example.org");
     EXPECT_EQ(texts.lines, std::vector<std::string>{"Write your comments here..."});
+}
+
+// A refill leaves alone what already shows the record; what typing touched is
+// set again, undo history and all, even where it ends as it began.
+TEST_F(InfoFormTest, RefillShowsTheRecordAgainAfterTypingWithNoUndoLeft) {
+    PatchRecord rec{};
+    ClearPatch(rec);
+    rec.Name.assign("Lead");
+    rec.Notes[0].assign("a\xA0"
+                        "b"); // a no-break space, which the memo shows as a space
+    form->fill(rec);
+    startEdit();
+    QTest::keyClicks(box("Edit1"), "x");
+    QTest::keyClick(box("Edit1"), Qt::Key_Backspace); // back to "Lead"
+    QTest::keyClicks(box("Edit2"), "Sam");
+    memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo(), "c");
+
+    form->fill(rec); // as cancelling the edit does
+    EXPECT_EQ(box("Edit1")->text(), "Lead");
+    EXPECT_EQ(box("Edit2")->text(), "");
+    for (const char* name : {"Edit1", "Edit2"})
+        EXPECT_FALSE(box(name)->isUndoAvailable()) << name;
+    EXPECT_FALSE(memo()->document()->isUndoAvailable());
+    EXPECT_EQ(form->texts().lines, std::vector<std::string>{"a\xA0"
+                                                            "b"});
+
+    // The same notes with a plain space look alike, but are other bytes.
+    rec.Notes[0].assign("a b");
+    form->fill(rec);
+    EXPECT_EQ(form->texts().lines, std::vector<std::string>{"a b"});
 }
 
 TEST_F(InfoFormTest, SwitchesBetweenReadOnlyAndEditable) {

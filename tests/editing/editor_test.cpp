@@ -126,9 +126,10 @@ TEST(PanelTargets, TheInfoBoxesKeepWhatIsTypedDuringAnEdit) {
         int column;
         bool fillInfo, repaintEq;
     } cases[] = {
-        {true, true, false, 2, true, true},  {true, true, true, 2, false, false},
-        {true, true, true, 4, false, true},  {false, false, false, 4, false, false},
-        {false, true, true, 4, false, true}, {true, false, false, 1, true, false},
+        {true, true, false, 2, true, true},   {true, true, true, 2, false, false},
+        {true, true, true, 4, false, true},   {false, false, false, 4, false, false},
+        {false, true, true, 4, false, true},  {true, false, false, 1, true, false},
+        {false, true, true, 5, false, false}, // right of the EQ column during an edit
     };
     for (const Case& c : cases) {
         Session s;

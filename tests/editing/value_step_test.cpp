@@ -1,6 +1,7 @@
 #include "editing/value_step.h"
 #include "model/bank.h"
 #include "model/parameter_table.h"
+#include "support/record_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,10 @@ using namespace tonevault;
 
 namespace {
 
+using tonevault::test::cleared;
+
 constexpr auto Up = StepDirection::Up;
 constexpr auto Down = StepDirection::Down;
-
-PatchRecord cleared() {
-    PatchRecord rec{};
-    ClearPatch(rec);
-    return rec;
-}
 
 // The byte offsets a change may touch: the field's own bytes.
 bool onlyFieldChanged(const PatchRecord& before, const PatchRecord& after, Field f) {
@@ -32,6 +29,20 @@ bool onlyFieldChanged(const PatchRecord& before, const PatchRecord& after, Field
         if (a[i] != b[i] && (i < info.offset || i >= info.offset + width))
             return false;
     return true;
+}
+
+// A value step, and Insert or Delete, on `rec`: whether they changed any
+// byte of it.
+bool stepChanges(PatchRecord& rec, int column, int row, StepDirection direction) {
+    const PatchRecord before = rec;
+    stepValue(rec, column, row, direction);
+    return std::memcmp(&before, &rec, sizeof rec) != 0;
+}
+
+bool extremeChanges(PatchRecord& rec, int column, int row, Extreme extreme) {
+    const PatchRecord before = rec;
+    setToExtreme(rec, column, row, extreme);
+    return std::memcmp(&before, &rec, sizeof rec) != 0;
 }
 
 struct StepCase {
@@ -49,7 +60,7 @@ void runSteps(std::initializer_list<StepCase> cases) {
         setFieldValue(rec, c.field, c.before);
         const PatchRecord before = rec;
         const Parameter& p = parameterOf(c.field);
-        const bool changed = stepValue(rec, p.column, p.row, c.direction);
+        const bool changed = stepChanges(rec, p.column, p.row, c.direction);
         const std::string what = std::string(fieldInfo(c.field).name) + " " +
                                  std::to_string(c.before) + (c.direction == Up ? " Up" : " Down") +
                                  " (ModType " + std::to_string(c.modType) + ")";
@@ -135,11 +146,11 @@ TEST(ValueStep, AttenuationStepsInOnesThenThreesThenToOneHundred) {
     const Parameter& p = parameterOf(Field::SilAttenuation);
     PatchRecord rec = cleared();
     std::vector<int> up{rec.SilAttenuation};
-    while (stepValue(rec, p.column, p.row, Up))
+    while (stepChanges(rec, p.column, p.row, Up))
         up.push_back(rec.SilAttenuation);
     EXPECT_EQ(up, expected);
     std::vector<int> down{rec.SilAttenuation};
-    while (stepValue(rec, p.column, p.row, Down))
+    while (stepChanges(rec, p.column, p.row, Down))
         down.insert(down.begin(), rec.SilAttenuation);
     EXPECT_EQ(down, expected);
 }
@@ -203,7 +214,7 @@ TEST(ValueStep, ChangingTheModulationTypeKeepsItsValues) {
     rec.ModValue2 = 90;
     rec.ModValue3 = 70;
     for (int i = 0; i < 6; ++i)
-        stepValue(rec, 7, 2, Up);
+        stepChanges(rec, 7, 2, Up);
     EXPECT_EQ(rec.ModType, 6);
     EXPECT_EQ(rec.ModValue1, 80);
     EXPECT_EQ(rec.ModValue2, 90);
@@ -240,7 +251,7 @@ TEST(ValueStep, LoweringThePedalTargetLimitsThePedalMaximum) {
         rec.ModType = static_cast<std::uint8_t>(c.modType);
         rec.CcMax = c.ccMax;
         rec.CcMin = -99;
-        stepValue(rec, 1, 4, c.direction);
+        stepChanges(rec, 1, 4, c.direction);
         const std::string what = "CcTarget " + std::to_string(c.target) +
                                  (c.direction == Up ? " Up" : " Down") + ", ModType " +
                                  std::to_string(c.modType) + ", CcMax " + std::to_string(c.ccMax);
@@ -253,15 +264,15 @@ TEST(ValueStep, LoweringThePedalTargetLimitsThePedalMaximum) {
     PatchRecord rec = cleared();
     rec.CcTarget = 0;
     rec.CcMax = -50;
-    EXPECT_FALSE(stepValue(rec, 1, 4, Down));
+    EXPECT_FALSE(stepChanges(rec, 1, 4, Down));
 }
 
 TEST(ValueStep, HolesAndCellsOutsideTheGridChangeNothing) {
     for (auto [c, r] : {std::pair{1, 3}, {2, 6}, {3, 5}, {5, 4}, {6, 6}, {0, 0}, {10, 1}, {1, 7}}) {
         PatchRecord rec = cleared();
         const PatchRecord before = rec;
-        EXPECT_FALSE(stepValue(rec, c, r, Up));
-        EXPECT_FALSE(setToExtreme(rec, c, r, Extreme::Maximum));
+        EXPECT_FALSE(stepChanges(rec, c, r, Up));
+        EXPECT_FALSE(extremeChanges(rec, c, r, Extreme::Maximum));
         EXPECT_EQ(std::memcmp(&rec, &before, sizeof rec), 0) << c << "," << r;
     }
 }
@@ -298,7 +309,7 @@ TEST(ValueStep, InsertAndDeleteSetTheTopAndBottomOfTheRange) {
             rec.ModType = static_cast<std::uint8_t>(c.modType);
             setFieldValue(rec, c.field, 3);
             const PatchRecord before = rec;
-            setToExtreme(rec, p.column, p.row, extreme);
+            extremeChanges(rec, p.column, p.row, extreme);
             EXPECT_EQ(fieldValue(rec, c.field), expected) << p.box << " ModType " << c.modType;
             EXPECT_TRUE(onlyFieldChanged(before, rec, c.field)) << p.box;
         }
@@ -311,11 +322,11 @@ TEST(ValueStep, InsertAndDeleteLeaveValuesWithoutARangeAndThePedalMaximumAlone) 
     rec.ModValue1 = 42;
     for (int type : {3, 6}) {
         rec.ModType = static_cast<std::uint8_t>(type);
-        EXPECT_FALSE(setToExtreme(rec, 7, 6, Extreme::Maximum));
-        EXPECT_FALSE(setToExtreme(rec, 7, 6, Extreme::Minimum));
+        EXPECT_FALSE(extremeChanges(rec, 7, 6, Extreme::Maximum));
+        EXPECT_FALSE(extremeChanges(rec, 7, 6, Extreme::Minimum));
     }
     rec.ModType = 7;
-    EXPECT_FALSE(setToExtreme(rec, 7, 4, Extreme::Maximum));
+    EXPECT_FALSE(extremeChanges(rec, 7, 4, Extreme::Maximum));
     EXPECT_EQ(rec.ModValue3, 42);
     EXPECT_EQ(rec.ModValue1, 42);
 
@@ -323,17 +334,17 @@ TEST(ValueStep, InsertAndDeleteLeaveValuesWithoutARangeAndThePedalMaximumAlone) 
     rec = cleared();
     rec.CcTarget = 5;
     rec.CcMax = -80;
-    setToExtreme(rec, 1, 4, Extreme::Minimum);
+    extremeChanges(rec, 1, 4, Extreme::Minimum);
     EXPECT_EQ(rec.CcTarget, 0);
     EXPECT_EQ(rec.CcMax, -80);
     rec.ModType = 5;
     rec.CcMax = 127;
-    setToExtreme(rec, 1, 4, Extreme::Maximum);
+    extremeChanges(rec, 1, 4, Extreme::Maximum);
     EXPECT_EQ(rec.CcTarget, 8);
     EXPECT_EQ(rec.CcMax, 127);
     // Setting the type leaves the modulation values.
     rec.ModValue1 = 80;
-    setToExtreme(rec, 7, 2, Extreme::Maximum);
+    extremeChanges(rec, 7, 2, Extreme::Maximum);
     EXPECT_EQ(rec.ModType, 6);
     EXPECT_EQ(rec.ModValue1, 80);
 }

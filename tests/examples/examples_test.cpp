@@ -1,6 +1,7 @@
 #include "files/bank_file.h"
 #include "files/patch_text_reader.h"
 #include "model/parameter_table.h"
+#include "support/file_support.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -31,8 +32,7 @@ const char* const Regenerate =
     "examples/demo.ktb)";
 
 std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return tonevault::test::readAll(path);
 }
 
 fs::path sourceOf(int slot) {

@@ -1,6 +1,6 @@
 #include "files/bank_file.h"
 #include "files/file_error.h"
-#include "test_support.h"
+#include "support/file_support.h"
 
 #include <cstring>
 #include <random>

@@ -1,7 +1,7 @@
 #include "files/file_error.h"
 #include "files/file_lock.h"
 #include "files/safe_file.h"
-#include "test_support.h"
+#include "support/file_support.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -2,7 +2,7 @@
 #include "files/file_error.h"
 #include "files/history_store.h"
 #include "files/safe_file.h"
-#include "test_support.h"
+#include "support/file_support.h"
 
 #include <sys/stat.h>
 

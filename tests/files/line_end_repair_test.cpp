@@ -1,5 +1,5 @@
 #include "files/line_end_repair.h"
-#include "test_support.h"
+#include "support/file_support.h"
 
 #include <sys/stat.h>
 

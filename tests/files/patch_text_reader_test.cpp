@@ -2,7 +2,8 @@
 #include "files/patch_text_reader.h"
 #include "files/patch_text_writer.h"
 #include "model/parameter_table.h"
-#include "test_support.h"
+#include "support/file_support.h"
+#include "support/record_support.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,11 +13,7 @@ using tonevault::test::TempDir;
 
 namespace {
 
-PatchRecord cleared() {
-    PatchRecord rec{};
-    ClearPatch(rec);
-    return rec;
-}
+using tonevault::test::cleared;
 
 std::vector<std::string> clearedLines() {
     std::vector<std::string> lines;

@@ -4,7 +4,8 @@
 #include "files/patch_text_writer.h"
 #include "model/bank.h"
 #include "model/parameter_table.h"
-#include "test_support.h"
+#include "support/file_support.h"
+#include "support/record_support.h"
 
 #include <climits>
 
@@ -12,6 +13,8 @@ using namespace tonevault;
 using tonevault::test::TempDir;
 
 namespace {
+
+using tonevault::test::cleared;
 
 std::vector<std::string> splitCrLf(const std::string& text) {
     std::vector<std::string> lines;
@@ -29,12 +32,6 @@ void expectSameLines(const std::string& written, const std::string& golden) {
     for (std::size_t i = 0; i < got.size(); ++i)
         EXPECT_EQ(got[i], want[i]) << "line " << i;
     EXPECT_EQ(written, golden);
-}
-
-PatchRecord cleared() {
-    PatchRecord rec{};
-    ClearPatch(rec);
-    return rec;
 }
 
 // A patch with every written form: "-oo", hundredths, the blank third

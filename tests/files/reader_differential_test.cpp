@@ -6,7 +6,7 @@
 #include "files/patch_text_writer.h"
 #include "model/parameter_table.h"
 #include "reference/reference_reader.h"
-#include "test_support.h"
+#include "support/file_support.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "files/line_end_repair.h"
 #include "files/patch_text_reader.h"
 #include "files/safe_file.h"
-#include "test_support.h"
+#include "support/file_support.h"
 
 #include <array>
 #include <csignal>

@@ -18,11 +18,20 @@ TEST(DesktopEntryTest, ExecArgumentsAreQuotedAndEscapedByTheDesktopEntryRules) {
         {"/100%/x", "/100%%/x"},
         {"/100% sure/x", R"("/100%% sure/x")"},
         {"/a\nb\tc", R"("/a\nb\tc")"},
+        {"/a\tb", R"("/a\tb")"},
+        {"/a\nb", R"("/a\nb")"},
         {"/a;rm -rf ~", R"("/a;rm -rf ~")"},
         {"", R"("")"},
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(execArgument(path), expected) << path.toStdString();
+
+    // Each of the other reserved characters alone is enough for the quotes,
+    // and needs nothing more inside them.
+    for (const char c : std::string_view("#><~|&;*?()")) {
+        const QString path = QStringLiteral("/a%1b").arg(QLatin1Char(c));
+        EXPECT_EQ(execArgument(path), '"' + path + '"') << c;
+    }
 }
 
 TEST(DesktopEntryTest, TheTemplatesPlaceholderBecomesTheProgram) {

@@ -3,6 +3,7 @@
 #include "files/file_error.h"
 #include "settings/desktop_files.h"
 #include "settings/file_types.h"
+#include "support/qt_file_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,8 @@ struct Result {
     QString out;
 };
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
+using tonevault::test::readAll;
+using tonevault::test::writeAll;
 
 // Every file below a folder with its content.
 std::map<QString, QByteArray> snapshot(const QString& root) {

@@ -42,6 +42,13 @@ TEST(MimeAppsListTest, AddingMakesTheProgramTheFirstDefaultAndTouchesNothingElse
          "application/x-tonevault-patch=tonevault.desktop;\n"
          "application/x-tonevault-bank=tonevault.desktop;\n\n"
          "[Removed Associations]\nimage/png=gimp.desktop;\n"},
+        {"into the existing group, last in a file without a final newline",
+         "[Added Associations]\ntext/plain=gedit.desktop;\n\n"
+         "[Default Applications]\ntext/plain=gedit.desktop;",
+         "[Added Associations]\ntext/plain=gedit.desktop;\n\n"
+         "[Default Applications]\ntext/plain=gedit.desktop;\n"
+         "application/x-tonevault-patch=tonevault.desktop;\n"
+         "application/x-tonevault-bank=tonevault.desktop;\n"},
         {"ahead of another program, once",
          "[Default Applications]\r\n"
          "application/x-tonevault-patch = other.desktop;tonevault.desktop;\r\n"

@@ -1,8 +1,8 @@
-#include "../files/test_support.h"
 #include "files/bank_file.h"
 #include "files/file_error.h"
 #include "files/patch_text_writer.h"
 #include "settings/startup_argument.h"
+#include "support/file_support.h"
 
 #include <gtest/gtest.h>
 

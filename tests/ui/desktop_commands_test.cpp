@@ -202,13 +202,16 @@ TEST_F(DesktopCommandsTest, NothingIsTakenDuringAnEditOrWithANameTheWindowDoesNo
 TEST_F(DesktopCommandsTest, TheWindowCarriesTheProgramIconAndTheDesktopKnowsItsEntry) {
     start();
     const QIcon icon = form->windowIcon();
-    // The window system picks among the sizes the icon says it has.
+    // The window system picks among the sizes the icon says it has: the
+    // small ones, which a title bar or a task list shows (an X server is
+    // handed every one as the window is made); the desktop entry's theme
+    // icon has the large ones.
     QList<int> sizes;
     for (const QSize s : icon.availableSizes())
         sizes << s.width();
     std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ(sizes, (QList<int>{16, 22, 24, 32, 48, 64, 128, 256}));
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    EXPECT_EQ(sizes, (QList<int>{16, 22, 24, 32, 48, 64}));
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
         const QString file =
             QStringLiteral(":/tonevault/icons/hicolor/%1x%1/apps/tonevault.png").arg(size);
         EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),

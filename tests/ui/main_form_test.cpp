@@ -74,6 +74,14 @@ TEST_F(MainFormTest, WindowAndTopStripAreLaidOutLikeThePanel) {
     EXPECT_EQ(form->windowTitle(), "Tonevault");
     EXPECT_EQ(form->size(), QSize(334, 170));
     EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window cannot be resized";
+    // A fixed window asks for no maximise button; minimise and close stay.
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_EQ(form->windowType(), Qt::Window);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "only the buttons asked for";
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowStaysOnTopHint);
 
     struct Control {
         const char* name;
@@ -217,6 +225,32 @@ TEST_F(MainFormTest, BrowsesTheFortySlots) {
     click("ValueDownButton");
     EXPECT_EQ(session.CurrentPatch, 1);
     EXPECT_EQ(box("Edit19")->text(), "marker");
+}
+
+// The hint stays "Patch"; the description tells the number and name that the
+// dim segments show, and follows every browse and every change of the name.
+TEST_F(MainFormTest, PatchPictureDescribesTheNumberAndName) {
+    auto* image = form->findChild<QLabel*>("Image1");
+    session.bank[1].Name.assign("Welcome Clean Chorus");
+    session.bank[2].Name.assign("Lead \xE9t\xE9  "); // Windows-1252, blanks at the end
+    form->RefreshPanel();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(image);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Description), "U01 Welcome Clean Chorus");
+    EXPECT_EQ(a->text(QAccessible::Name), "Patch");
+    EXPECT_EQ(image->toolTip(), "Patch");
+
+    click("ValueUpButton");
+    EXPECT_EQ(image->accessibleDescription(), QString::fromUtf8("U02 Lead \u00e9t\u00e9"));
+    session.CurrentPatch = 39;
+    click("ValueUpButton");
+    EXPECT_EQ(image->accessibleDescription(), "U94") << "a cleared patch has no name";
+    click("ValueDownButton");
+    EXPECT_EQ(image->accessibleDescription(), "U93");
+
+    session.bank[39].Name.assign("Renamed");
+    form->RefreshPanel(); // as after a load, a copy or a Store
+    EXPECT_EQ(image->accessibleDescription(), "U93 Renamed");
 }
 
 TEST_F(MainFormTest, ThirdModulationValueIsGreyedForTypesWithoutIt) {

@@ -5,6 +5,7 @@
 #include "files/patch_text_writer.h"
 #include "files/safe_file.h"
 #include "platform/native_path.h"
+#include "support/qt_file_support.h"
 #include "ui/main/main_form.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +32,8 @@ using namespace tonevault;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using tonevault::test::readAll;
+using tonevault::test::writeAll;
 
 class OpenSaveTest : public ::testing::Test {
   protected:

@@ -2,6 +2,7 @@
 
 #include "eq_curve.h"
 #include "platform/form_font.h"
+#include "platform/window_hints.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -23,13 +24,12 @@ QPolygon polygon(const EqPolyline& line) {
 } // namespace
 
 TEQForm::TEQForm(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      session_(session) {
+    : QWidget(parent, windowFlagsFor(WindowRole::Companion)), session_(session) {
     setObjectName(QStringLiteral("EQForm"));
     setWindowTitle(QStringLiteral("KT9 Parametric Equalizer"));
     setAccessibleName(windowTitle());
     setFixedSize(413, 213);
+    applyWindowRole(*this, WindowRole::Companion);
     move(607, 152);
     setFont(formFont("Arial", 11, true, true));
     // The paint covers every pixel; the read-out follows the pointer without

@@ -2,6 +2,7 @@
 
 #include "model/windows1252.h"
 #include "platform/form_font.h"
+#include "platform/window_hints.h"
 #include "ui/main/command_guard.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QValidator>
@@ -54,7 +56,8 @@ qsizetype roomLeft(qsizetype length, qsizetype replaced, qsizetype limit) {
 class TypingLimit final : public QValidator {
   public:
     TypingLimit(QLineEdit* box, int limit) : QValidator(box), limit_(limit) {
-        connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { accepted_ = t; });
+        connect(box, &QLineEdit::textChanged, this,
+                guarded([this](const QString& t) { accepted_ = t; }));
     }
 
     // While set, every text is taken whole: the program is filling the box.
@@ -97,6 +100,11 @@ class LimitedLineEdit final : public QLineEdit {
     }
 
     void setProgramText(const QString& text) {
+        // Setting a text lays the box out and repaints it, also when the text
+        // is the one shown; a box left as the last fill left it keeps it.
+        if (text == this->text() && cursorPosition() == 0 && !hasSelectedText() &&
+            !isUndoAvailable() && !isRedoAvailable() && !isModified())
+            return;
         limit_->programText = true;
         setText(text);
         limit_->programText = false;
@@ -205,12 +213,11 @@ const char* const ColumnRuler = "         1         2         3         4       
 } // namespace
 
 TInfoForm::TInfoForm(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      session_(session) {
+    : QWidget(parent, windowFlagsFor(WindowRole::Companion)), session_(session) {
     setObjectName(QStringLiteral("InfoForm"));
     setWindowTitle(QStringLiteral("Additional Information"));
     setFixedSize(705, 153);
+    applyWindowRole(*this, WindowRole::Companion);
     move(235, 303);
 
     PopupMenu1 = new QMenu(this);
@@ -265,7 +272,8 @@ void TInfoForm::makeContents() {
     Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setTabChangesFocus(true);
     Memo1->setReadOnly(true);
-    Memo1->setPlainText(QString::fromLatin1(ColumnRuler));
+    filledNotes_ = QString::fromLatin1(ColumnRuler);
+    Memo1->setPlainText(filledNotes_);
     label4->setBuddy(Memo1);
     // Lay the memo out at its own width now rather than at its first
     // showing, so its lines are the shown ones even before the window opens.
@@ -309,7 +317,19 @@ void TInfoForm::fill(const PatchRecord& rec) {
     QStringList lines;
     for (int i = 0; i <= last; ++i)
         lines << fromRecord(rec.Notes[i].text());
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    QString notes = lines.join(QLatin1Char('\n'));
+    // Laying out and painting the notes again is most of a refresh's cost,
+    // so a memo that still shows the same notes as the last fill left them
+    // is not set again. Its document's own text cannot tell: it shows a
+    // no-break space as a plain one.
+    const QTextDocument* doc = Memo1->document();
+    const QTextCursor cursor = Memo1->textCursor();
+    if (notes == filledNotes_ && !doc->isModified() && !doc->isUndoAvailable() &&
+        !doc->isRedoAvailable() && cursor.position() == 0 && !cursor.hasSelection() &&
+        Memo1->verticalScrollBar()->value() == 0)
+        return;
+    Memo1->setPlainText(notes);
+    filledNotes_ = std::move(notes);
 }
 
 void TInfoForm::setEditable(bool editable) {

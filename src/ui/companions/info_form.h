@@ -68,6 +68,8 @@ class TInfoForm : public QWidget, public InfoWindow {
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+    // The notes the memo was last set to.
+    QString filledNotes_;
     QMenu* PopupMenu1 = nullptr;
     QAction* Copytoallpatches1 = nullptr;
     std::function<void()> copied_;

@@ -30,16 +30,17 @@ template <class Object> auto guarded(Object* object, void (Object::*handler)()) 
 }
 
 // The same for any callable; a signal's arguments are passed on when it
-// takes them.
+// takes them. The choice is made outside the generic lambda: inside it, a
+// call with no arguments does not depend on the lambda's parameters, and
+// clang checks it before the branch is discarded.
 template <class F> auto guarded(F f) {
-    return [f = std::move(f)](auto&&... args) {
-        runCommand([&] {
-            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-                f(std::forward<decltype(args)>(args)...);
-            else
-                f();
-        });
-    };
+    if constexpr (std::is_invocable_v<const F&>) {
+        return [f = std::move(f)](auto&&...) { runCommand([&] { f(); }); };
+    } else {
+        return [f = std::move(f)](auto&&... args) {
+            runCommand([&] { f(std::forward<decltype(args)>(args)...); });
+        };
+    }
 }
 
 } // namespace tonevault

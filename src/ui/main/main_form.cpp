@@ -14,9 +14,12 @@
 #include "history_dialog.h"
 #include "load_report.h"
 #include "model/bank_operations.h"
+#include "model/display_tables.h"
 #include "model/parameter_table.h"
+#include "model/windows1252.h"
 #include "platform/form_font.h"
 #include "platform/native_path.h"
+#include "platform/window_hints.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -143,10 +146,8 @@ MainFormHooks& MainFormHooks::none() {
 }
 
 TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks& hooks, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      session_(session), dialogs_(dialogs), hooks_(hooks), editor_(session),
+    : QWidget(parent, windowFlagsFor(WindowRole::FixedMain)), session_(session), dialogs_(dialogs),
+      hooks_(hooks), editor_(session),
       OpenDialog1{FileDialogState::Kind::Open, QStringLiteral("Open Patch/Bank"), {}, {}, 1},
       SaveDialog1{FileDialogState::Kind::Save, QStringLiteral("Save Patch/Bank"), {}, {}, 1} {
     // ".kt9" first: it is the extension a patch text file gets by default.
@@ -158,6 +159,7 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks& hook
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tonevault"));
     setFixedSize(334, 170);
+    applyWindowRole(*this, WindowRole::FixedMain);
     move(409, 147);
     setFont(formFont("Arial", 11));
     // The window keeps the keyboard focus itself so that keys reach its key
@@ -396,6 +398,21 @@ void TMainForm::showPatchNumber() {
     const QPixmap& picture = ImageList1.picture(session_.CurrentPatch);
     if (!picture.isNull())
         Image1->setPixmap(picture);
+    describePatch();
+}
+
+void TMainForm::describePatch() {
+    // The dim segments say nothing to a screen reader, nor to everyone who
+    // cannot read them: the picture also tells the patch number and name.
+    const std::string name = utf8FromCp1252(session_.current().Name.text());
+    const std::string_view number = patchNumberName(session_.CurrentPatch);
+    const QString description =
+        (QLatin1Char('U') +
+         QString::fromLatin1(number.data(), static_cast<qsizetype>(number.size())) +
+         QLatin1Char(' ') + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
+            .trimmed();
+    if (Image1->accessibleDescription() != description)
+        Image1->setAccessibleDescription(description);
 }
 
 QLineEdit* TMainForm::valueBox(int column, int row) const {
@@ -405,6 +422,8 @@ QLineEdit* TMainForm::valueBox(int column, int row) const {
 
 void TMainForm::RefreshPanel() {
     const PatchRecord& rec = session_.current();
+    // A load, a copy or a Store can change the name without a browse.
+    describePatch();
     for (std::size_t i = 0; i < Parameters.size(); ++i) {
         const Parameter& p = Parameters[i];
         QLineEdit* box = boxes_[i];

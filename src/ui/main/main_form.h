@@ -182,6 +182,7 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     void buildFileMenu();
     void Edit2Click();
     void showPatchNumber();
+    void describePatch();
     void redraw(const Redraw& r);
     void run(Command command);
     void takeInfoTexts(PatchRecord& rec) const;

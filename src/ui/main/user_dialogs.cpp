@@ -1,5 +1,7 @@
 #include "user_dialogs.h"
 
+#include "command_guard.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -44,15 +46,15 @@ void keepAcceptedSuffix(QFileDialog& dialog) {
     // The index changes before the dialog rewrites the name, and the filter
     // is reported as selected after it.
     QObject::connect(typeCombo, &QComboBox::currentIndexChanged, &dialog,
-                     [nameEdit, typed] { *typed = nameEdit->text(); });
+                     guarded([nameEdit, typed] { *typed = nameEdit->text(); }));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [nameEdit, typed](const QString& filter) {
+                     guarded([nameEdit, typed](const QString& filter) {
                          const QString suffix = QFileInfo(*typed).suffix();
                          if (suffix.isEmpty() || nameEdit->text() == *typed)
                              return;
                          if (suffixesOf(filter).contains(suffix, Qt::CaseInsensitive))
                              nameEdit->setText(*typed);
-                     });
+                     }));
 }
 
 // The file dialog with the one check Qt's own lacks: a save dialog keeps a

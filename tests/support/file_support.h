@@ -1,5 +1,8 @@
 #pragma once
 
+// File helpers every test suite shares: a private folder, whole-file reads
+// and writes, the fixtures, and a check run as an ordinary user.
+
 #include "files/file_error.h"
 
 #include <gtest/gtest.h>
