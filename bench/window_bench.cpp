@@ -127,6 +127,8 @@ class ValueStep final : public WindowStep {
         endEdit();
         w.session.CurrentPatch = EditedSlot;
         w.form->EditButtonClick();
+        w.session.SelColumn = static_cast<std::uint8_t>(column);
+        w.session.SelRow = static_cast<std::uint8_t>(row);
         w.form->SelectCell(column, row);
         // Room to step both ways.
         w.session.current().Volume = 100;

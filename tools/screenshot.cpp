@@ -34,15 +34,20 @@ int main(int argc, char** argv) {
     }
     QtDialogs dialogs;
     Session session;
-    MainFormHooks hooks;
-    const std::filesystem::path file =
-        argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path();
-    hooks.handleStartupArgument = [&](TMainForm& form) {
-        HandleStartupArgument(file, session, {}, [&](const std::filesystem::path& f, int filter) {
-            if (filter == 1)
-                form.bankFileOpened(f);
-        });
-    };
+    // The file named after the picture's, read as the program reads its
+    // start-up argument.
+    struct ScreenshotHooks final : MainFormHooks {
+        Session& session;
+        std::filesystem::path file;
+        ScreenshotHooks(Session& s, std::filesystem::path f) : session(s), file(std::move(f)) {}
+        void handleStartupArgument(TMainForm& form) override {
+            HandleStartupArgument(file, session, {},
+                                  [&](const std::filesystem::path& f, int filter) {
+                                      if (filter == 1)
+                                          form.bankFileOpened(f);
+                                  });
+        }
+    } hooks(session, argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path());
     TMainForm form(session, dialogs, hooks);
     form.show();
     if (!bank) {

@@ -14,9 +14,40 @@
 #include "ui/main/user_dialogs.h"
 #include "window_settings_binding.h"
 
+#include <filesystem>
 #include <memory>
+#include <utility>
 
 using namespace tonevault;
+
+namespace {
+
+// The program's steps of the main window: its settings, the file named at
+// start-up, a dropped file and the file types.
+class ProgramHooks final : public MainFormHooks {
+  public:
+    ProgramHooks(WindowSettingsBinding& settings, UserDialogs& dialogs,
+                 std::filesystem::path argument)
+        : settings_(settings), dialogs_(dialogs), argument_(std::move(argument)) {}
+
+    void readSettings() override { settings_.readSettings(); }
+    void storeSettings() override { settings_.storeSettings(); }
+    void handleStartupArgument(TMainForm& form) override {
+        OpenNamedFile(form, dialogs_, argument_, nullptr);
+    }
+    void openDroppedFile(TMainForm& form, const std::filesystem::path& name) override {
+        OpenNamedFile(form, dialogs_, name, &form);
+    }
+    void registerFiletypes() override { RegisterFiletypes(); }
+    void unregisterFiletypes() override { UnregisterFiletypes(); }
+
+  private:
+    WindowSettingsBinding& settings_;
+    UserDialogs& dialogs_;
+    const std::filesystem::path argument_;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     ignoreFileSizeSignal();
@@ -24,25 +55,15 @@ int main(int argc, char** argv) {
     Application app(argc, argv, dialogs);
 
     Session session;
-    MainFormHooks hooks;
     QSettingsStore settingsStore;
     WindowSettingsBinding windowSettings(settingsStore, session, dialogs);
-    windowSettings.attach(hooks);
     Companions companions; // outlives the main window, which uses its windows
     // The file named on the command line (by a file manager, say) is read
     // before the window first appears; its report comes first, on its own.
     // Taken as the bytes it is: a name that is not valid UTF-8 must still
     // open. A relative name is made absolute at once, against the folder
     // the program was started in.
-    const std::filesystem::path argument = absoluteName(startupArgument(argc, argv));
-    hooks.handleStartupArgument = [&](TMainForm& form) {
-        OpenNamedFile(form, dialogs, argument, nullptr);
-    };
-    hooks.openDroppedFile = [&](TMainForm& form, const std::filesystem::path& name) {
-        OpenNamedFile(form, dialogs, name, &form);
-    };
-    hooks.registerFiletypes = [] { RegisterFiletypes(); };
-    hooks.unregisterFiletypes = [] { UnregisterFiletypes(); };
+    ProgramHooks hooks(windowSettings, dialogs, absoluteName(startupArgument(argc, argv)));
 
     // Before the main window: what a run that ended without closing left is
     // kept first, as "crashed"; the window then starts as it always does.

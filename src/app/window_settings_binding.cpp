@@ -1,7 +1,6 @@
 #include "window_settings_binding.h"
 
 #include "settings/settings_store.h"
-#include "ui/main/main_form.h"
 #include "ui/main/user_dialogs.h"
 
 #include <QGuiApplication>
@@ -35,11 +34,6 @@ void place(QWidget& window, WindowPosition stored, WindowPosition design) {
 WindowSettingsBinding::WindowSettingsBinding(SettingsStore& store, Session& session,
                                              UserDialogs& dialogs)
     : store_(store), session_(session), dialogs_(dialogs) {}
-
-void WindowSettingsBinding::attach(MainFormHooks& hooks) {
-    hooks.readSettings = [this] { readMainWindowSettings(); };
-    hooks.storeSettings = [this] { storeAtClose(); };
-}
 
 void WindowSettingsBinding::readMainWindowSettings() {
     main_ = tonevault::readMainWindowSettings(store_);

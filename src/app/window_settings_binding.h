@@ -2,6 +2,7 @@
 
 #include "model/bank.h"
 #include "settings/window_settings.h"
+#include "ui/main/main_form.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,18 +11,17 @@ namespace tonevault {
 
 class SettingsStore;
 class UserDialogs;
-struct MainFormHooks;
 
 // Ties the stored window settings to the windows. The main window reads its
-// part while it is created (through its hooks) and writes everything when it
-// closes; the Info and EQ windows each call their restore function while
-// they are created.
-class WindowSettingsBinding {
+// part while it is created (through its readSettings hook) and writes
+// everything when it closes (storeSettings); the Info and EQ windows each
+// call their restore function while they are created.
+class WindowSettingsBinding : public MainFormHooks {
   public:
     WindowSettingsBinding(SettingsStore& store, Session& session, UserDialogs& dialogs);
 
-    // Sets the main window's readSettings and storeSettings hooks.
-    void attach(MainFormHooks& hooks);
+    void readSettings() override { readMainWindowSettings(); }
+    void storeSettings() override { storeAtClose(); }
 
     // The main window's creation step: the flags of the run-time state. Its
     // position waits for restoreMainWindow().

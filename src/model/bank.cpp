@@ -37,4 +37,15 @@ void Bank::clearAll() {
         ClearPatch(rec);
 }
 
+void Session::reset() {
+    CurrentPatch = 1;
+    EditMode = false;
+    EqShown = false;
+    InfoShown = false;
+    ShowLoadInfo = true;
+    SelColumn = 1;
+    SelRow = 1;
+    bank.clearAll();
+}
+
 } // namespace tonevault

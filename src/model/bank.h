@@ -53,6 +53,12 @@ struct Session {
 
     PatchRecord& current() { return bank[CurrentPatch]; }
     const PatchRecord& current() const { return bank[CurrentPatch]; }
+
+    // The state a run starts in, before its settings and start-up file: the
+    // first patch, no edit, Info and EQ hidden, load reports on, the cursor
+    // on the first box and every slot cleared. SpareRecord only means
+    // something during an edit and is left as it is.
+    void reset();
 };
 
 } // namespace tonevault

@@ -2,6 +2,7 @@
 // context menu and files dropped from a file manager.
 #include "app/named_file.h"
 #include "fake_dialogs.h"
+#include "fake_hooks.h"
 #include "files/bank_file.h"
 #include "files/patch_text_writer.h"
 #include "platform/native_path.h"
@@ -41,7 +42,7 @@ class BankFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        hooks.openDroppedFile = [this](TMainForm& f, const std::filesystem::path& name) {
+        hooks.onDroppedFile = [this](TMainForm& f, const std::filesystem::path& name) {
             OpenNamedFile(f, dialogs, name, &f);
         };
         form = std::make_unique<TMainForm>(session, dialogs, hooks);
@@ -160,7 +161,7 @@ class BankFormTest : public ::testing::Test {
     QTemporaryDir dir;
     Session session;
     FakeDialogs dialogs;
-    MainFormHooks hooks;
+    FakeHooks hooks;
     std::unique_ptr<TMainForm> form;
     TBankForm* bank = nullptr;
     std::deque<QString> numbers;

@@ -2,6 +2,7 @@
 // with two patches edited, started again, the kept bank restored from the
 // Bank window and taken back with Ctrl+Z.
 #include "fake_dialogs.h"
+#include "fake_hooks.h"
 #include "files/bank_file.h"
 #include "platform/native_path.h"
 #include "ui/bank/bank_form.h"
@@ -58,7 +59,7 @@ class BankWindowHistoryTest : public ::testing::Test {
     QTemporaryDir dir;
     Session session;
     FakeDialogs dialogs;
-    MainFormHooks hooks;
+    FakeHooks hooks;
     std::unique_ptr<BankSafetyNet> net;
     std::unique_ptr<TMainForm> form;
     TBankForm* bank = nullptr;

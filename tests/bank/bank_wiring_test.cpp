@@ -29,9 +29,7 @@ class BankWiringTest : public ::testing::Test {
   protected:
     void start() {
         binding = std::make_unique<WindowSettingsBinding>(store, session, dialogs);
-        MainFormHooks hooks;
-        binding->attach(hooks);
-        form = std::make_unique<TMainForm>(session, dialogs, hooks);
+        form = std::make_unique<TMainForm>(session, dialogs, *binding);
         binding->restoreMainWindow(*form);
         companions.create(*form, session);
         binding->restoreInfoWindow(*companions.info());

@@ -23,6 +23,14 @@ class UrlRecorder : public QObject {
     void open(const QUrl& url) { opened << url; }
 };
 
+// The window that opened About, counting what it hears.
+struct CountingOwner final : DialogOwner {
+    int opened = 0;
+    int closed = 0;
+    void dialogOpened() override { ++opened; }
+    void dialogClosed() override { ++closed; }
+};
+
 class AboutFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -37,6 +45,7 @@ class AboutFormTest : public ::testing::Test {
     QLabel* label(const char* name) const { return form.findChild<QLabel*>(name); }
 
     UrlRecorder recorder;
+    CountingOwner owner;
     TAboutForm form;
 };
 
@@ -53,7 +62,7 @@ TEST_F(AboutFormTest, IsAFixedToolWindowAboveTheOthers) {
 }
 
 TEST_F(AboutFormTest, ShowsNameVersionAndTheBuildsAddresses) {
-    form.open({});
+    form.open(owner);
     const QString email = QStringLiteral(TONEVAULT_CONTACT_EMAIL);
     const QString web = QStringLiteral(TONEVAULT_WEB_ADDRESS);
     const struct {
@@ -102,7 +111,7 @@ TEST_F(AboutFormTest, ShowsNameVersionAndTheBuildsAddresses) {
 }
 
 TEST_F(AboutFormTest, LogoIsWhiteLettersOnATransparentGround) {
-    form.open({});
+    form.open(owner);
     const QImage logo = makeAboutLogo().toImage();
     EXPECT_EQ(logo.size(), QSize(173, 66));
     EXPECT_TRUE(logo.hasAlphaChannel());
@@ -122,7 +131,7 @@ TEST_F(AboutFormTest, LogoIsWhiteLettersOnATransparentGround) {
 }
 
 TEST_F(AboutFormTest, LinksOpenInTheDesktopsPrograms) {
-    form.open({});
+    form.open(owner);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTest::mouseClick(label("Label6"), Qt::LeftButton);
     QTest::mouseClick(label("Label7"), Qt::LeftButton);
@@ -137,19 +146,20 @@ TEST_F(AboutFormTest, LinksOpenInTheDesktopsPrograms) {
 }
 
 TEST_F(AboutFormTest, CloseBoxHidesItAndReportsOnce) {
-    int closed = 0;
-    form.open([&] { ++closed; });
+    form.open(owner);
     EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(owner.opened, 1);
     EXPECT_TRUE(form.close());
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(owner.closed, 1);
     form.close();
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(owner.closed, 1);
 
-    form.open([&] { ++closed; });
+    form.open(owner);
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible()) << "Escape closes it as its close box does";
-    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(owner.opened, 2);
+    EXPECT_EQ(owner.closed, 2);
 }
 
 #include "about_form_test.moc"

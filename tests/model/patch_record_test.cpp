@@ -143,3 +143,29 @@ TEST(Bank, ClearAllGivesFortyIdenticalClearedRecords) {
     EXPECT_EQ(bank[1].EqFreq3, 7);
     EXPECT_EQ(bank[1].fill1847, 0);
 }
+
+TEST(Session, ResetIsTheStartOfARun) {
+    Session s;
+    s.CurrentPatch = 17;
+    s.EditMode = true;
+    s.InfoShown = true;
+    s.EqShown = true;
+    s.ShowLoadInfo = false;
+    s.SelColumn = 9;
+    s.SelRow = 3;
+    s.bank[40].Volume = 1;
+    s.SpareRecord.Volume = 55;
+
+    s.reset();
+    EXPECT_EQ(s.CurrentPatch, 1);
+    EXPECT_FALSE(s.EditMode);
+    EXPECT_FALSE(s.InfoShown);
+    EXPECT_FALSE(s.EqShown);
+    EXPECT_TRUE(s.ShowLoadInfo);
+    EXPECT_EQ(s.SelColumn, 1);
+    EXPECT_EQ(s.SelRow, 1);
+    Bank cleared;
+    cleared.clearAll();
+    EXPECT_EQ(std::memcmp(&s.bank, &cleared, sizeof(Bank)), 0) << "every slot cleared";
+    EXPECT_EQ(s.SpareRecord.Volume, 55) << "an edit's copy is the edit's business";
+}

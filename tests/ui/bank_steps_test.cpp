@@ -3,6 +3,7 @@
 #include "app/named_file.h"
 #include "fake_companions.h"
 #include "fake_dialogs.h"
+#include "fake_hooks.h"
 #include "files/bank_file.h"
 #include "files/patch_text_writer.h"
 #include "platform/native_path.h"
@@ -34,7 +35,7 @@ class BankStepsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        hooks.openDroppedFile = [this](TMainForm& f, const std::filesystem::path& name) {
+        hooks.onDroppedFile = [this](TMainForm& f, const std::filesystem::path& name) {
             OpenNamedFile(f, dialogs, name, &f);
         };
         form = std::make_unique<TMainForm>(session, dialogs, hooks);
@@ -55,7 +56,7 @@ class BankStepsTest : public ::testing::Test {
     QTemporaryDir dir;
     Session session;
     FakeDialogs dialogs;
-    MainFormHooks hooks;
+    FakeHooks hooks;
     std::vector<std::string> log;
     FakeInfoWindow info{log};
     std::unique_ptr<TMainForm> form;

@@ -2,6 +2,7 @@
 // its menu, and files dropped onto it.
 #include "app/named_file.h"
 #include "fake_dialogs.h"
+#include "fake_hooks.h"
 #include "files/bank_file.h"
 #include "files/file_error.h"
 #include "platform/native_path.h"
@@ -41,7 +42,7 @@ class DesktopCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        hooks.openDroppedFile = [this](TMainForm& f, const std::filesystem::path& name) {
+        hooks.onDroppedFile = [this](TMainForm& f, const std::filesystem::path& name) {
             OpenNamedFile(f, dialogs, name, &f);
         };
         applicationDialogs().errors.clear();
@@ -96,7 +97,7 @@ class DesktopCommandsTest : public ::testing::Test {
     QTemporaryDir dir;
     Session session;
     FakeDialogs dialogs;
-    MainFormHooks hooks;
+    FakeHooks hooks;
     std::unique_ptr<TMainForm> form;
 };
 
@@ -104,8 +105,8 @@ class DesktopCommandsTest : public ::testing::Test {
 
 TEST_F(DesktopCommandsTest, OptionsItemsRunRegisterAndUnregister) {
     QStringList ran;
-    hooks.registerFiletypes = [&] { ran << "register"; };
-    hooks.unregisterFiletypes = [&] { ran << "unregister"; };
+    hooks.onRegisterFiletypes = [&] { ran << "register"; };
+    hooks.onUnregisterFiletypes = [&] { ran << "unregister"; };
     start();
     clickOptionsItem("RegisterFiletypes1");
     clickOptionsItem("UnregisterFiletypes1");
@@ -114,7 +115,7 @@ TEST_F(DesktopCommandsTest, OptionsItemsRunRegisterAndUnregister) {
 }
 
 TEST_F(DesktopCommandsTest, AFailedRegisterEndsInAnErrorBoxNamingTheFile) {
-    hooks.registerFiletypes = [] {
+    hooks.onRegisterFiletypes = [] {
         throw FileError("/home/me/.local/share/applications/tonevault.desktop",
                         "Read-only file system");
     };

@@ -2,6 +2,7 @@
 // themselves are tested by table in tests/editing.
 #include "fake_companions.h"
 #include "fake_dialogs.h"
+#include "fake_hooks.h"
 #include "model/parameter_table.h"
 #include "qt_print.h"
 #include "ui/main/copy_form.h"
@@ -63,7 +64,7 @@ class EditingTest : public ::testing::Test {
 
     Session session;
     FakeDialogs dialogs;
-    MainFormHooks hooks;
+    FakeHooks hooks;
     std::unique_ptr<TMainForm> form;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/companion_windows.h"
+#include "editing/companion_windows.h"
 
 #include <functional>
 #include <string>
@@ -16,7 +16,7 @@ class FakeInfoWindow final : public InfoWindow {
   public:
     explicit FakeInfoWindow(std::vector<std::string>& log) : log_(log) {}
 
-    InfoTexts typed; // what texts() hands Store
+    InfoTexts typed; // what typedTexts() hands Store
 
     void fill(const PatchRecord& rec) override {
         log_.push_back("info:fill:" + std::string(rec.Name.text()));
@@ -24,7 +24,7 @@ class FakeInfoWindow final : public InfoWindow {
     void setEditable(bool editable) override {
         log_.push_back(editable ? "info:editable" : "info:read-only");
     }
-    InfoTexts texts() const override { return typed; }
+    std::optional<InfoTexts> typedTexts() const override { return typed; }
     void setWindowShown(bool shown) override {
         log_.push_back(shown ? "info:shown" : "info:hidden");
     }
@@ -55,10 +55,14 @@ class FakeAboutWindow final : public AboutWindow {
     int opened = 0;
     std::function<void()> closeBox; // what the window's close box runs
 
-    void open(std::function<void()> closed) override {
+    void open(DialogOwner& owner) override {
         ++opened;
-        closeBox = std::move(closed);
+        block_.opened(owner);
+        closeBox = [this] { block_.closed(); };
     }
+
+  private:
+    OwnerBlock block_;
 };
 
 } // namespace tonevault

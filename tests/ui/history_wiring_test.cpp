@@ -3,6 +3,7 @@
 // failure to write, and History... with Restore and its undo.
 #include "app/named_file.h"
 #include "fake_dialogs.h"
+#include "fake_hooks.h"
 #include "files/bank_file.h"
 #include "platform/native_path.h"
 #include "ui/main/bank_safety_net.h"
@@ -36,10 +37,10 @@ class HistoryWiringTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        hooks.openDroppedFile = [this](TMainForm& f, const std::filesystem::path& name) {
+        hooks.onDroppedFile = [this](TMainForm& f, const fs::path& name) {
             OpenNamedFile(f, dialogs, name, &f);
         };
-        hooks.showFolder = [this](const fs::path& folder) { shownFolders.push_back(folder); };
+        hooks.onShowFolder = [this](const fs::path& folder) { shownFolders.push_back(folder); };
         net = std::make_unique<BankSafetyNet>(std::make_unique<HistoryStore>(state()),
                                               currentProcessId());
         form = std::make_unique<TMainForm>(session, dialogs, hooks);
@@ -88,7 +89,7 @@ class HistoryWiringTest : public ::testing::Test {
     QTemporaryDir dir;
     Session session;
     FakeDialogs dialogs;
-    MainFormHooks hooks;
+    FakeHooks hooks;
     std::vector<fs::path> shownFolders;
     std::unique_ptr<BankSafetyNet> net;
     std::unique_ptr<TMainForm> form;

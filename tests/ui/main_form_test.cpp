@@ -1,5 +1,6 @@
 #include "fake_companions.h"
 #include "fake_dialogs.h"
+#include "fake_hooks.h"
 #include "model/parameter_table.h"
 #include "ui/main/copy_form.h"
 #include "ui/main/main_form.h"
@@ -35,7 +36,7 @@ class MainFormTest : public ::testing::Test {
 
     Session session;
     FakeDialogs dialogs;
-    MainFormHooks hooks;
+    FakeHooks hooks;
     std::unique_ptr<TMainForm> form;
 };
 
@@ -421,11 +422,11 @@ TEST_F(MainFormTest, AboutAndCopyDisableTheMainEqAndInfoWindowsThroughOneHelper)
 TEST_F(MainFormTest, StartUpStepsRunInOrderAndAFailureIsShown) {
     std::vector<std::string> order;
     session.bank[1].Volume = 1; // cleared before any hook runs
-    hooks.readSettings = [&] {
+    hooks.onReadSettings = [&] {
         order.push_back("settings:" + std::to_string(session.bank[1].Volume));
         session.ShowLoadInfo = false;
     };
-    hooks.handleStartupArgument = [&](TMainForm&) {
+    hooks.onStartupArgument = [&](TMainForm&) {
         order.push_back("argument");
         throw std::runtime_error("Read beyond end of file: /tmp/x.ktb");
     };

@@ -22,9 +22,7 @@ class WindowSettingsBindingTest : public ::testing::Test {
   protected:
     void start() {
         binding = std::make_unique<WindowSettingsBinding>(store, session, dialogs);
-        MainFormHooks hooks;
-        binding->attach(hooks);
-        form = std::make_unique<TMainForm>(session, dialogs, hooks);
+        form = std::make_unique<TMainForm>(session, dialogs, *binding);
         binding->restoreMainWindow(*form);
         form->show();
     }
@@ -32,9 +30,7 @@ class WindowSettingsBindingTest : public ::testing::Test {
     // As the program starts, with the real Info and EQ windows.
     void startWithCompanions() {
         binding = std::make_unique<WindowSettingsBinding>(store, session, dialogs);
-        MainFormHooks hooks;
-        binding->attach(hooks);
-        form = std::make_unique<TMainForm>(session, dialogs, hooks);
+        form = std::make_unique<TMainForm>(session, dialogs, *binding);
         binding->restoreMainWindow(*form);
         companions.create(*form, session);
         binding->restoreInfoWindow(*companions.info());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bank_list_rules.h"
+#include "editing/companion_windows.h"
 #include "model/bank.h"
-#include "ui/main/bank_window.h"
 
 #include <QString>
 #include <QStringList>

@@ -158,8 +158,8 @@ void TAboutForm::buildContents() {
     connect(label7, &LinkLabel::clicked, this, guarded(this, &TAboutForm::Label7Click));
 }
 
-void TAboutForm::open(std::function<void()> closed) {
-    closed_ = std::move(closed);
+void TAboutForm::open(DialogOwner& owner) {
+    owner_.opened(owner);
     show();
     raise();
     activateWindow();
@@ -181,8 +181,7 @@ void TAboutForm::Label7Click() {
 
 void TAboutForm::closeEvent(QCloseEvent* event) {
     event->accept(); // hidden, not destroyed
-    if (auto closed = std::exchange(closed_, nullptr))
-        closed();
+    owner_.closed();
 }
 
 // It acts as a dialog, so Escape closes it like its close box.

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "ui/main/companion_windows.h"
+#include "editing/companion_windows.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 namespace tonevault {
 
@@ -45,7 +43,7 @@ class TAboutForm : public QWidget, public AboutWindow {
   public:
     explicit TAboutForm(QWidget* parent = nullptr);
 
-    void open(std::function<void()> closed) override;
+    void open(DialogOwner& owner) override;
 
     void Label6Click(); // e-mail
     void Label7Click(); // web page
@@ -63,7 +61,7 @@ class TAboutForm : public QWidget, public AboutWindow {
     // time it shows.
     void buildContents();
 
-    std::function<void()> closed_;
+    OwnerBlock owner_;
     bool built_ = false;
 };
 

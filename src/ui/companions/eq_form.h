@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editing/companion_windows.h"
 #include "model/bank.h"
-#include "ui/main/companion_windows.h"
 
 #include <QWidget>
 

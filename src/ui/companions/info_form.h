@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editing/companion_windows.h"
 #include "model/bank.h"
-#include "ui/main/companion_windows.h"
 
 #include <QWidget>
 
@@ -30,7 +30,9 @@ class TInfoForm : public QWidget, public InfoWindow {
 
     void fill(const PatchRecord& rec) override;
     void setEditable(bool editable) override;
-    InfoTexts texts() const override;
+    // The four texts as typed, the notes as the memo displays them.
+    InfoTexts texts() const;
+    std::optional<InfoTexts> typedTexts() const override { return texts(); }
     void setWindowShown(bool shown) override;
     void setInputEnabled(bool enabled) override;
 

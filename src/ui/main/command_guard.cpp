@@ -18,13 +18,17 @@ void setCommandErrorHandler(CommandErrorHandler handler) {
 }
 
 void runCommand(const std::function<void()>& command) noexcept {
+    runCommand(command, installedHandler());
+}
+
+void runCommand(const std::function<void()>& command, const CommandErrorHandler& handler) noexcept {
     try {
         command();
         return;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         try {
-            if (const CommandErrorHandler& handler = installedHandler()) {
+            if (handler) {
                 handler(error);
                 return;
             }

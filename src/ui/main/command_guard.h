@@ -20,6 +20,9 @@ void setCommandErrorHandler(CommandErrorHandler handler);
 
 // Runs one command. Nothing it throws leaves this call.
 void runCommand(const std::function<void()>& command) noexcept;
+// The same, handing what it throws to `handler` in place of the general
+// handler: for a step whose errors belong to one window's own dialogs.
+void runCommand(const std::function<void()>& command, const CommandErrorHandler& handler) noexcept;
 
 // A slot for connect() that runs a member handler as a command.
 template <class Object> auto guarded(Object* object, void (Object::*handler)()) {

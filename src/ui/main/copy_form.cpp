@@ -21,12 +21,12 @@ std::optional<int> slotOf(const QLineEdit* box) {
 
 } // namespace
 
-TCopyForm::TCopyForm(Session& session, UserDialogs& dialogs, Callbacks callbacks)
+TCopyForm::TCopyForm(Session& session, UserDialogs& dialogs, CopyDialogOwner& owner)
     // No parent window: disabling the main window must not disable the
     // dialog with it.
     : QDialog(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      session_(session), dialogs_(dialogs), callbacks_(std::move(callbacks)) {
+      session_(session), dialogs_(dialogs), owner_(owner) {
     setObjectName(QStringLiteral("CopyForm"));
     setWindowTitle(QStringLiteral("Copy patch"));
     setAccessibleName(windowTitle());
@@ -110,8 +110,7 @@ void TCopyForm::OKBtnClick() {
     }
     hide();
     copyPatch(session_.bank, *from, *to); // all 1848 bytes
-    if (callbacks_.copied)
-        callbacks_.copied(*from, *to);
+    owner_.copied(*from, *to);
 }
 
 void TCopyForm::CancelBtnClick() {
@@ -131,20 +130,14 @@ void TCopyForm::hideEvent(QHideEvent* event) {
 }
 
 void TCopyForm::FormShow() {
-    if (callbacks_.setOtherWindowsEnabled && !othersDisabled_) {
-        othersDisabled_ = true;
-        callbacks_.setOtherWindowsEnabled(false);
-    }
+    block_.opened(owner_);
     Edit1->setFocus(Qt::OtherFocusReason);
     Edit1->selectAll();
 }
 
 // Every way of closing ends here: OK, Cancel, Esc and the close box.
 void TCopyForm::FormClose() {
-    if (callbacks_.setOtherWindowsEnabled && othersDisabled_) {
-        othersDisabled_ = false;
-        callbacks_.setOtherWindowsEnabled(true);
-    }
+    block_.closed();
 }
 
 } // namespace tonevault

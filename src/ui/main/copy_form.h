@@ -1,11 +1,10 @@
 #pragma once
 
+#include "editing/companion_windows.h"
 #include "model/bank.h"
 #include "user_dialogs.h"
 
 #include <QDialog>
-
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -20,14 +19,7 @@ class TCopyForm : public QDialog {
     Q_OBJECT
 
   public:
-    struct Callbacks {
-        // The dialog opened (false) or closed, by whatever closed it (true).
-        std::function<void(bool enabled)> setOtherWindowsEnabled;
-        // A patch was copied; the panel shows what it did.
-        std::function<void(int from, int to)> copied;
-    };
-
-    TCopyForm(Session& session, UserDialogs& dialogs, Callbacks callbacks);
+    TCopyForm(Session& session, UserDialogs& dialogs, CopyDialogOwner& owner);
 
     // Opens the dialog with the current patch as "From" and the next one as
     // "To", at `topLeft` (the outer corner, in screen pixels), above `owner`.
@@ -53,8 +45,8 @@ class TCopyForm : public QDialog {
 
     Session& session_;
     UserDialogs& dialogs_;
-    Callbacks callbacks_;
-    bool othersDisabled_ = false;
+    CopyDialogOwner& owner_;
+    OwnerBlock block_;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -1,10 +1,10 @@
 #include "main_form.h"
 
 #include "bank_safety_net.h"
-#include "bank_window.h"
 #include "command_guard.h"
 #include "copy_form.h"
 #include "editing/bank_steps.h"
+#include "editing/window_rules.h"
 #include "files/bank_file.h"
 #include "files/file_error.h"
 #include "files/file_lock.h"
@@ -117,6 +117,17 @@ bool isMouseEvent(QEvent::Type type) {
            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
 }
 
+// What a failed start-up step's message box says, as for any failed command.
+QString errorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
 QString menuText(const char* caption, const char* shortcut = nullptr) {
     // The shortcut is only shown: the keys themselves go through the window's
     // key handler, once per press.
@@ -128,9 +139,15 @@ QString menuText(const char* caption, const char* shortcut = nullptr) {
 
 } // namespace
 
-TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks, QWidget* parent)
+MainFormHooks& MainFormHooks::none() {
+    static struct : MainFormHooks {
+    } hooks;
+    return hooks;
+}
+
+TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks& hooks, QWidget* parent)
     : QWidget(parent, windowFlagsFor(WindowRole::FixedMain)), session_(session), dialogs_(dialogs),
-      hooks_(std::move(hooks)), editor_(session),
+      hooks_(hooks), editor_(session),
       OpenDialog1{FileDialogState::Kind::Open, QStringLiteral("Open Patch/Bank"), {}, {}, 1},
       SaveDialog1{FileDialogState::Kind::Save, QStringLiteral("Save Patch/Bank"), {}, {}, 1} {
     // ".kt9" first: it is the extension a patch text file gets by default.
@@ -157,18 +174,7 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks
     FormCreate();
 
     CopyForm =
-        std::make_unique<TCopyForm>(session_, dialogs_,
-                                    TCopyForm::Callbacks{.setOtherWindowsEnabled =
-                                                             [this](bool enabled) {
-                                                                 setInputWindowsEnabled(enabled);
-                                                                 if (enabled)
-                                                                     activateWindow();
-                                                             },
-                                                         .copied =
-                                                             [this](int from, int to) {
-                                                                 RefreshPanel();
-                                                                 bankChanged(copyLabel(from, to));
-                                                             }});
+        std::make_unique<TCopyForm>(session_, dialogs_, static_cast<CopyDialogOwner&>(*this));
 }
 
 TMainForm::~TMainForm() = default;
@@ -372,32 +378,18 @@ void TMainForm::buildFileMenu() {
 }
 
 void TMainForm::FormCreate() {
-    session_.CurrentPatch = 1;
-    session_.EditMode = false;
-    session_.EqShown = false;
-    session_.InfoShown = false;
-    session_.ShowLoadInfo = true;
-    session_.SelColumn = 1;
-    session_.SelRow = 1;
-    session_.bank.clearAll();
+    session_.reset();
 
     showPatchNumber();
 
-    // A failing start-up step is shown like any failed command, and the
-    // window is still created.
-    auto step = [this](const std::function<void()>& hook) {
-        if (!hook)
-            return;
-        try {
-            hook();
-        } catch (const std::exception& e) {
-            dialogs_.showError(nullptr, QString::fromLocal8Bit(e.what()));
-        }
+    // A failing start-up step ends as any failed command does, and the
+    // window is still created; its message goes to the window's own dialogs.
+    const CommandErrorHandler shown = [this](std::exception_ptr error) {
+        dialogs_.showError(nullptr, errorText(error));
     };
-    step(hooks_.readSettings);
+    runCommand([this] { hooks_.readSettings(); }, shown);
     Showpatchloadinginfo1->setChecked(session_.ShowLoadInfo);
-    if (hooks_.handleStartupArgument)
-        step([this] { hooks_.handleStartupArgument(*this); });
+    runCommand([this] { hooks_.handleStartupArgument(*this); }, shown);
     // What start-up read is where undo begins.
     history_.reset(session_);
 }
@@ -447,13 +439,13 @@ void TMainForm::RefreshPanel() {
             box->setEnabled(exists(p, rec));
     }
     const PanelTargets targets = panelTargets(session_);
-    if (targets.fillInfo && InfoForm)
+    if (targets.fillInfo)
         InfoForm->fill(rec);
-    if (targets.repaintEq && EQForm)
+    if (targets.repaintEq)
         EQForm->repaintCurve();
 }
 
-void TMainForm::SelectCell(int column, int row) {
+void TMainForm::SelectCell(int column, int row) const {
     const bool select = column != 0 && row != 0;
     const QLineEdit* selected = select ? valueBox(column, row) : nullptr;
     for (QLineEdit* box : boxes_) {
@@ -467,10 +459,6 @@ void TMainForm::SelectCell(int column, int row) {
         if (box->accessibleDescription() != description)
             box->setAccessibleDescription(description);
     }
-    if (!select)
-        return;
-    session_.SelColumn = static_cast<std::uint8_t>(column);
-    session_.SelRow = static_cast<std::uint8_t>(row);
 }
 
 // What a command changed, redrawn in the order the edit's steps need: the
@@ -478,15 +466,13 @@ void TMainForm::SelectCell(int column, int row) {
 void TMainForm::redraw(const Redraw& r) {
     if (r.editMode) {
         FileButton->setEnabled(!session_.EditMode);
-        if (InfoForm) {
-            // An edit starts from the record's texts, shown or not, so that
-            // what is typed during it (and survives its value steps) belongs
-            // to this patch; cancel and Store refill the boxes through
-            // RefreshPanel once the edit is over.
-            if (session_.EditMode)
-                InfoForm->fill(session_.current());
-            InfoForm->setEditable(session_.EditMode);
-        }
+        // An edit starts from the record's texts, shown or not, so that
+        // what is typed during it (and survives its value steps) belongs to
+        // this patch; cancel and Store refill the boxes through RefreshPanel
+        // once the edit is over.
+        if (session_.EditMode)
+            InfoForm->fill(session_.current());
+        InfoForm->setEditable(session_.EditMode);
     }
     if (r.highlight) {
         if (session_.EditMode)
@@ -517,18 +503,15 @@ void TMainForm::EditButtonClick() {
 }
 
 void TMainForm::StoreButtonClick() {
-    std::function<void(PatchRecord&)> take;
-    if (InfoForm)
-        take = [this](PatchRecord& rec) { takeInfoTexts(rec); };
-    redraw(editor_.store(take));
+    redraw(editor_.store([this](PatchRecord& rec) { takeInfoTexts(rec); }));
     bankChanged(storeLabel(session_.CurrentPatch));
 }
 
 // Store's text step: the Info window's boxes as typed and its memo's lines as
-// it displays them.
+// it displays them; without an Info window the record keeps its texts.
 void TMainForm::takeInfoTexts(PatchRecord& rec) const {
-    const InfoTexts t = InfoForm->texts();
-    storeInfoTexts(rec, t.name, t.author, t.email, t.lines);
+    if (const std::optional<InfoTexts> t = InfoForm->typedTexts())
+        storeInfoTexts(rec, t->name, t->author, t->email, t->lines);
 }
 
 void TMainForm::ParamLeftButtonClick() {
@@ -547,34 +530,22 @@ void TMainForm::ParamDownButtonClick() {
     redraw(editor_.move(Move::Down));
 }
 
-// The Info and EQ buttons go by their flags, not by the windows' visibility;
-// the windows' close boxes clear the flags. During an edit RefreshPanel leaves
-// the Info window's boxes as they are: they were filled when the edit began,
-// so what was typed before the window was hidden is still there.
+// During an edit RefreshPanel leaves the Info window's boxes as they are:
+// they were filled when the edit began, so what was typed before the window
+// was hidden is still there.
 void TMainForm::InfoButtonClick() {
-    if (session_.InfoShown) {
-        session_.InfoShown = false;
-        if (InfoForm)
-            InfoForm->setWindowShown(false);
-    } else {
-        session_.InfoShown = true;
-        if (InfoForm)
-            InfoForm->setWindowShown(true);
-        RefreshPanel();
-    }
+    toggle(Companion::Info, *InfoForm);
 }
 
 void TMainForm::EQButtonClick() {
-    if (session_.EqShown) {
-        session_.EqShown = false;
-        if (EQForm)
-            EQForm->setWindowShown(false);
-    } else {
-        session_.EqShown = true;
-        if (EQForm)
-            EQForm->setWindowShown(true);
+    toggle(Companion::Eq, *EQForm);
+}
+
+void TMainForm::toggle(Companion which, CompanionWindow& window) {
+    const CompanionToggle t = toggleCompanion(session_, which);
+    window.setWindowShown(t.shown);
+    if (t.refreshPanel)
         RefreshPanel();
-    }
 }
 
 void TMainForm::FileButtonClick() {
@@ -583,7 +554,7 @@ void TMainForm::FileButtonClick() {
 }
 
 void TMainForm::Exit1Click() {
-    if (session_.EditMode)
+    if (!fileCommandAllowed(session_, FileCommand::Exit))
         return;
     close();
 }
@@ -593,7 +564,7 @@ void TMainForm::Exit1Click() {
 // where it happens and reaches the application's error handler; the other
 // dialog is primed only after success.
 void TMainForm::LoadBank_PatchClick() {
-    if (session_.EditMode)
+    if (!fileCommandAllowed(session_, FileCommand::Open))
         return;
     const std::optional<QString> chosen = dialogs_.runFileDialog(this, OpenDialog1);
     if (!chosen)
@@ -613,19 +584,14 @@ void TMainForm::LoadBank_PatchClick() {
 }
 
 void TMainForm::SaveBank_PatchClick() {
-    if (session_.EditMode)
+    if (!fileCommandAllowed(session_, FileCommand::Save))
         return;
     const std::optional<QString> chosen = dialogs_.runFileDialog(this, SaveDialog1);
     if (!chosen)
         return;
-    // The extension tests are case-sensitive substring tests over the whole
-    // path: "MyBank.KTB" gets ".ktb" appended, a folder named "x.ktb" gets none.
     const bool bank = SaveDialog1.filterIndex == BankFilter;
-    QString name = *chosen;
-    if (bank && !name.contains(QLatin1String(".ktb")))
-        name += QLatin1String(".ktb");
-    if (!bank && !name.contains(QLatin1String(".kt9")) && !name.contains(QLatin1String(".kt8")))
-        name += QLatin1String(".kt9");
+    const QString name =
+        *chosen + QString::fromStdString(savedExtension(chosen->toStdString(), bank));
     // The dialog asked about the name as chosen; a name we extended gets the
     // same question before an existing file is replaced.
     if (name != *chosen && QFileInfo::exists(name) &&
@@ -645,13 +611,11 @@ void TMainForm::SaveBank_PatchClick() {
 }
 
 void TMainForm::RegisterFiletypes1Click() {
-    if (hooks_.registerFiletypes)
-        hooks_.registerFiletypes();
+    hooks_.registerFiletypes();
 }
 
 void TMainForm::UnregisterFiletypes1Click() {
-    if (hooks_.unregisterFiletypes)
-        hooks_.unregisterFiletypes();
+    hooks_.unregisterFiletypes();
 }
 
 namespace {
@@ -675,13 +639,13 @@ std::filesystem::path droppedFile(const QMimeData* data) {
 // A file dropped on the window opens as one named at start-up does; during
 // an edit the window takes no drops, as it takes no Open.
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!session_.EditMode && hooks_.openDroppedFile && !droppedFile(event->mimeData()).empty())
+    if (fileCommandAllowed(session_, FileCommand::Open) && !droppedFile(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
     const std::filesystem::path name = droppedFile(event->mimeData());
-    if (session_.EditMode || !hooks_.openDroppedFile || name.empty())
+    if (!fileCommandAllowed(session_, FileCommand::Open) || name.empty())
         return;
     event->acceptProposedAction();
     runCommand([&] {
@@ -693,7 +657,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
 // Copy and the two Clear commands change whole slots without an edit; they
 // are reached only through the File menu and Ctrl+C, which an edit shuts off.
 void TMainForm::CopyPatch1Click() {
-    if (session_.EditMode)
+    if (!fileCommandAllowed(session_, FileCommand::Copy))
         return;
     CopyForm->openAt(this, frameGeometry().topLeft() + QPoint(112, 66));
 }
@@ -717,21 +681,32 @@ void TMainForm::Bank1Click() {
 // About is open only while the main window, and with it the File menu, is
 // disabled, so it cannot be opened twice.
 void TMainForm::About1Click() {
-    if (!AboutForm)
-        return;
+    AboutForm->open(*this);
+}
+
+// About and Copy keep the other windows from input through one rule
+// (OwnerBlock), which tells the window here.
+void TMainForm::dialogOpened() {
     setInputWindowsEnabled(false);
-    AboutForm->open([this] {
-        runCommand([this] {
-            setInputWindowsEnabled(true);
-            activateWindow();
-        });
+}
+
+void TMainForm::dialogClosed() {
+    runCommand([this] {
+        setInputWindowsEnabled(true);
+        activateWindow();
     });
 }
 
+void TMainForm::copied(int from, int to) {
+    RefreshPanel();
+    bankChanged(copyLabel(from, to));
+}
+
+// A window not given keeps doing nothing.
 void TMainForm::setCompanionWindows(InfoWindow* info, EqWindow* eq, AboutWindow* about) {
-    InfoForm = info;
-    EQForm = eq;
-    AboutForm = about;
+    InfoForm = info ? info : &InfoWindow::none();
+    EQForm = eq ? eq : &EqWindow::none();
+    AboutForm = about ? about : &AboutWindow::none();
 }
 
 // One helper for About and Copy. Disabling the main window disables the Info
@@ -740,12 +715,9 @@ void TMainForm::setCompanionWindows(InfoWindow* info, EqWindow* eq, AboutWindow*
 // closes.
 void TMainForm::setInputWindowsEnabled(bool enabled) {
     setEnabled(enabled);
-    if (EQForm)
-        EQForm->setInputEnabled(enabled);
-    if (InfoForm)
-        InfoForm->setInputEnabled(enabled);
-    if (BankForm)
-        BankForm->setInputEnabled(enabled);
+    EQForm->setInputEnabled(enabled);
+    InfoForm->setInputEnabled(enabled);
+    BankForm->setInputEnabled(enabled);
 }
 
 void TMainForm::Edit2Click() {
@@ -759,8 +731,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (hooks_.storeSettings)
-        runCommand(hooks_.storeSettings);
+    runCommand([this] { hooks_.storeSettings(); });
     // A clean close: the bank is kept when it has unsaved changes, and the
     // recovery copy goes.
     if (safetyNet_)

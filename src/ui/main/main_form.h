@@ -1,9 +1,10 @@
 #pragma once
 
-#include "companion_windows.h"
 #include "editing/bank_baseline.h"
 #include "editing/bank_history.h"
+#include "editing/companion_windows.h"
 #include "editing/editor.h"
+#include "editing/window_rules.h"
 #include "files/history_store.h"
 #include "model/bank.h"
 #include "patch_number_pictures.h"
@@ -16,7 +17,6 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,34 +28,44 @@ class QToolButton;
 
 namespace tonevault {
 
-// Steps that later features attach to the main window. Until one is set its
-// step does nothing.
-struct MainFormHooks {
-    std::function<void()> readSettings; // may move the window, set the flags
+class TMainForm;
+
+// Steps that later features attach to the main window. Each does nothing
+// until a program's hooks implement it.
+class MainFormHooks {
+  public:
+    virtual void readSettings() {} // may move the window, set the flags
     // May read a file into the bank and preset the file dialogs.
-    std::function<void(class TMainForm&)> handleStartupArgument;
-    std::function<void()> storeSettings; // when the window closes
-    std::function<void()> registerFiletypes;
-    std::function<void()> unregisterFiletypes;
+    virtual void handleStartupArgument(TMainForm& /*form*/) {}
+    virtual void storeSettings() {} // when the window closes
+    virtual void registerFiletypes() {}
+    virtual void unregisterFiletypes() {}
     // Opens a file dropped onto the window, as the start-up argument is opened:
     // named by its path's bytes.
-    std::function<void(class TMainForm&, const std::filesystem::path& file)> openDroppedFile;
-    // Opens a folder in the file manager (History's Show in folder); until
-    // set, the desktop's own.
-    std::function<void(const std::filesystem::path& folder)> showFolder;
+    virtual void openDroppedFile(TMainForm& /*form*/, const std::filesystem::path& /*file*/) {}
+
+    // Opens a folder in the file manager (History's Show in folder); by
+    // default the desktop's own way.
+    virtual void showFolder(const std::filesystem::path& folder);
+
+    // The hooks of a window that has none.
+    static MainFormHooks& none();
+
+  protected:
+    ~MainFormHooks() = default;
 };
 
 class BankSafetyNet;
-class BankWindow;
 class HistoryDialog;
 class TCopyForm;
 
 // The editor's main window, laid out like the processor's front panel.
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, private CopyDialogOwner {
     Q_OBJECT
 
   public:
-    TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks hooks = {},
+    // `hooks` must outlive the window.
+    TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks& hooks = MainFormHooks::none(),
               QWidget* parent = nullptr);
 
     ~TMainForm() override;
@@ -65,9 +75,10 @@ class TMainForm : public QWidget {
     // during an edit, when its boxes hold what is being typed). Only what
     // differs is touched, so a value step redraws one box.
     void RefreshPanel();
-    // Highlights the box of (column, row) and stores the cursor there; with a
-    // 0 it only removes the highlight.
-    void SelectCell(int column, int row);
+    // Highlights the box of (column, row); with a 0 it only removes the
+    // highlight. The cursor itself (SelColumn, SelRow) is the editor's to
+    // move: the window only shows it.
+    void SelectCell(int column, int row) const;
 
     // The handlers of the buttons, menu items and keys. Each is a thin
     // wrapper over the editing rules; clicks, keys and menu items reach them
@@ -121,7 +132,9 @@ class TMainForm : public QWidget {
     UserDialogs& dialogs() { return dialogs_; }
     BankHistory& history() { return history_; }
     const BankBaseline& baseline() const { return baseline_; }
-    void setBankWindow(BankWindow* bank) { BankForm = bank; }
+    // Until it is set (or when given as null) the Bank window's steps do
+    // nothing.
+    void setBankWindow(BankWindow* bank) { BankForm = bank ? bank : &BankWindow::none(); }
 
     // The history of replaced banks (main_form_history.cpp). With a safety
     // net set, the bank about to be replaced by an opened or dropped bank,
@@ -138,7 +151,7 @@ class TMainForm : public QWidget {
     HistoryDialog* historyForm() const { return HistoryForm.get(); }
 
     // The Info, EQ and About windows, made after the main window. Until they
-    // are set (and for any left null) the steps that would reach them do
+    // are set (and for any given as null) the steps that would reach them do
     // nothing. They must outlive the main window or be its children.
     void setCompanionWindows(InfoWindow* info, EqWindow* eq, AboutWindow* about);
 
@@ -174,6 +187,12 @@ class TMainForm : public QWidget {
     void run(Command command);
     void takeInfoTexts(PatchRecord& rec) const;
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The Info or EQ button: flips the window's flag and follows it.
+    void toggle(Companion which, CompanionWindow& window);
+    // What About and Copy tell the window that opened them.
+    void dialogOpened() override;
+    void dialogClosed() override;
+    void copied(int from, int to) override;
     void bankWindowFollows();
     bool presentUnsaved() const;
     void keepBank(HistoryReason reason);
@@ -182,7 +201,7 @@ class TMainForm : public QWidget {
 
     Session& session_;
     UserDialogs& dialogs_;
-    MainFormHooks hooks_;
+    MainFormHooks& hooks_;
     Editor editor_;
 
     PatchNumberPictures ImageList1;
@@ -206,10 +225,10 @@ class TMainForm : public QWidget {
     QPalette boxPalette_;      // the button-face colour of every box
     QPalette selectedPalette_; // the window colour of the box under the cursor
     std::unique_ptr<TCopyForm> CopyForm;
-    InfoWindow* InfoForm = nullptr;
-    EqWindow* EQForm = nullptr;
-    AboutWindow* AboutForm = nullptr;
-    BankWindow* BankForm = nullptr;
+    InfoWindow* InfoForm = &InfoWindow::none();
+    EqWindow* EQForm = &EqWindow::none();
+    AboutWindow* AboutForm = &AboutWindow::none();
+    BankWindow* BankForm = &BankWindow::none();
     BankHistory history_;
     BankSafetyNet* safetyNet_ = nullptr;
     std::unique_ptr<HistoryDialog> HistoryForm;

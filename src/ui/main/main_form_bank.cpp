@@ -1,7 +1,6 @@
 // The main window's side of the bank as a whole: the undo steps its commands
 // record, the bank file that "unsaved changes" is measured against, and the
 // Bank window that shows both.
-#include "bank_window.h"
 #include "history_dialog.h"
 #include "main_form.h"
 
@@ -75,7 +74,7 @@ void TMainForm::changeBank(const std::function<void(Session&)>& change, const st
 }
 
 void TMainForm::openDroppedFile(const std::filesystem::path& name) {
-    if (session_.EditMode || !hooks_.openDroppedFile)
+    if (!fileCommandAllowed(session_, FileCommand::Open))
         return;
     hooks_.openDroppedFile(*this, name);
     RefreshPanel();
@@ -83,13 +82,11 @@ void TMainForm::openDroppedFile(const std::filesystem::path& name) {
 
 // File > Bank List and Ctrl+B, in both modes: the window only shows.
 void TMainForm::BankList1Click() {
-    if (BankForm)
-        BankForm->setWindowShown(!BankForm->windowShown());
+    BankForm->setWindowShown(!BankForm->windowShown());
 }
 
 void TMainForm::bankWindowFollows() {
-    if (BankForm)
-        BankForm->bankChanged();
+    BankForm->bankChanged();
 }
 
 } // namespace tonevault

@@ -42,6 +42,10 @@ void TMainForm::showHistoryFailure() {
         dialogs_.showError(this, QString::fromLocal8Bit(text->c_str()));
 }
 
+void MainFormHooks::showFolder(const std::filesystem::path& folder) {
+    openFolderInFileManager(folder);
+}
+
 void TMainForm::HistoryClick() {
     if (!safetyNet_)
         return;
@@ -53,7 +57,9 @@ void TMainForm::HistoryClick() {
     if (!HistoryForm) {
         HistoryDialog::Actions actions;
         actions.restore = [this](const HistoryEntry& entry) { restoreHistoryEntry(entry.path); };
-        actions.showFolder = hooks_.showFolder ? hooks_.showFolder : openFolderInFileManager;
+        actions.showFolder = [this](const std::filesystem::path& folder) {
+            hooks_.showFolder(folder);
+        };
         HistoryForm = std::make_unique<HistoryDialog>(*safetyNet_->store(), std::move(actions));
     }
     HistoryForm->refresh();
