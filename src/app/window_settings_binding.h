@@ -16,7 +16,7 @@ class UserDialogs;
 // part while it is created (through its readSettings hook) and writes
 // everything when it closes (storeSettings); the Info and EQ windows each
 // call their restore function while they are created.
-class WindowSettingsBinding : public MainFormHooks {
+class WindowSettingsBinding final : public MainFormHooks {
   public:
     WindowSettingsBinding(SettingsStore& store, Session& session, UserDialogs& dialogs);
 
