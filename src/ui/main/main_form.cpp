@@ -30,15 +30,11 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QToolButton>
-
-#include <algorithm>
 
 namespace tonevault {
 
@@ -112,11 +108,6 @@ Key keyOf(int qtKey) {
     }
 }
 
-bool isMouseEvent(QEvent::Type type) {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
-}
-
 // What a failed start-up step's message box says, as for any failed command.
 QString errorText(std::exception_ptr error) {
     try {
@@ -169,7 +160,12 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks& hook
 
     buildTopStrip();
     buildLabels();
-    buildValueBoxes();
+    // An empty context menu: a right click on a box or on "CC" opens nothing.
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    grid_ = new PanelGrid(static_cast<PanelGridOwner&>(*this), this);
+    if (auto* label10 = findChild<QLabel*>(QStringLiteral("Label10")))
+        label10->setContextMenuPolicy(Qt::PreventContextMenu);
     buildFileMenu();
     FormCreate();
 
@@ -283,53 +279,6 @@ void TMainForm::buildLabels() {
     label(11, QStringLiteral("Vol."), 78, 134);
 }
 
-void TMainForm::buildValueBoxes() {
-    // An empty context menu: a right click on a box opens nothing.
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-
-    // The highlight is the background alone: the box under the cursor in the
-    // window colour, every other box in the button-face colour.
-    boxPalette_ = palette();
-    boxPalette_.setColor(QPalette::Base, palette().color(QPalette::Button));
-    selectedPalette_ = palette();
-    selectedPalette_.setColor(QPalette::Base, palette().color(QPalette::Base));
-
-    // The boxes take their font and colours from one plain widget around the
-    // grid, set once: a box made inside it is laid out once in its own font,
-    // where setting the font on each box would lay out all 44 twice. The
-    // widget draws nothing and takes no click a box or label would have had.
-    constexpr int GridLeft = 6;
-    constexpr int GridTop = 58;
-    auto* grid = new QWidget(this);
-    grid->setObjectName(QStringLiteral("ValueGrid"));
-    grid->setGeometry(GridLeft, GridTop, 36 * (ColumnCount - 1) + 33, 18 * (RowCount - 1) + 17);
-    grid->setFont(formFont("Arial", 12, true, true));
-    grid->setPalette(boxPalette_);
-    grid->setContextMenuPolicy(Qt::PreventContextMenu);
-    for (std::size_t i = 0; i < Parameters.size(); ++i) {
-        const Parameter& p = Parameters[i];
-        auto* box = new QLineEdit(grid);
-        box->setObjectName(QString::fromLatin1(p.box));
-        box->setGeometry(36 * (p.column - 1), 18 * (p.row - 1), 33, 17);
-        box->setReadOnly(true);
-        box->setCursor(Qt::ArrowCursor);
-        // A click may enter the box, but Edit2Click hands the focus straight
-        // back to the window; Tab never lands here.
-        box->setFocusPolicy(Qt::ClickFocus);
-        box->setToolTip(QString::fromLatin1(p.hint));
-        const auto& column = ColumnLabels[p.column - 1];
-        box->setAccessibleName(QString::fromLatin1(column.data(), column.size()) +
-                               QLatin1Char(' ') + QString::fromLatin1(p.hint));
-        box->setContextMenuPolicy(Qt::PreventContextMenu);
-        box->installEventFilter(this);
-        boxes_[i] = box;
-    }
-    auto* label10 = findChild<QLabel*>(QStringLiteral("Label10"));
-    if (label10)
-        label10->setContextMenuPolicy(Qt::PreventContextMenu);
-}
-
 void TMainForm::buildFileMenu() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -416,28 +365,14 @@ void TMainForm::describePatch() {
 }
 
 QLineEdit* TMainForm::valueBox(int column, int row) const {
-    const Parameter* p = parameterAt(column, row);
-    return p ? boxes_[static_cast<std::size_t>(p - Parameters.data())] : nullptr;
+    return grid_->box(column, row);
 }
 
 void TMainForm::RefreshPanel() {
     const PatchRecord& rec = session_.current();
     // A load, a copy or a Store can change the name without a browse.
     describePatch();
-    for (std::size_t i = 0; i < Parameters.size(); ++i) {
-        const Parameter& p = Parameters[i];
-        QLineEdit* box = boxes_[i];
-        // Setting an unchanged text still lays out and repaints the box; a
-        // value step changes one box, so only that one is touched.
-        const QString text = QString::fromStdString(panelText(p, rec));
-        if (box->text() != text)
-            box->setText(text);
-        if (box->cursorPosition() != 0)
-            box->setCursorPosition(0);
-        // A value the modulation type has no use for stays visible, greyed.
-        if (p.onlyBelowModType != 0 && box->isEnabled() != exists(p, rec))
-            box->setEnabled(exists(p, rec));
-    }
+    grid_->showRecord(rec);
     const PanelTargets targets = panelTargets(session_);
     if (targets.fillInfo)
         InfoForm->fill(rec);
@@ -446,19 +381,7 @@ void TMainForm::RefreshPanel() {
 }
 
 void TMainForm::SelectCell(int column, int row) const {
-    const bool select = column != 0 && row != 0;
-    const QLineEdit* selected = select ? valueBox(column, row) : nullptr;
-    for (QLineEdit* box : boxes_) {
-        const bool on = box == selected;
-        const QPalette& wanted = on ? selectedPalette_ : boxPalette_;
-        if (box->palette().color(QPalette::Base) != wanted.color(QPalette::Base))
-            box->setPalette(wanted);
-        // A screen reader hears which box holds the cursor; the others keep
-        // their hint as their description.
-        const QString description = on ? QStringLiteral("Selected") : QString();
-        if (box->accessibleDescription() != description)
-            box->setAccessibleDescription(description);
-    }
+    grid_->highlight(column, row);
 }
 
 // What a command changed, redrawn in the order the edit's steps need: the
@@ -720,10 +643,6 @@ void TMainForm::setInputWindowsEnabled(bool enabled) {
     BankForm->setInputEnabled(enabled);
 }
 
-void TMainForm::Edit2Click() {
-    setFocus(Qt::OtherFocusReason);
-}
-
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
@@ -793,26 +712,8 @@ void TMainForm::run(Command command) {
     }
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box)
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn)
-        Edit2Click();
-    // The boxes are displays: the mouse never selects their text. During an
-    // edit a click puts the cursor on the box.
-    if (isMouseEvent(event->type())) {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            const auto it = std::find(boxes_.begin(), boxes_.end(), box);
-            if (it != boxes_.end()) {
-                const Parameter& p = Parameters[static_cast<std::size_t>(it - boxes_.begin())];
-                runCommand([&] { redraw(editor_.select(p.column, p.row)); });
-            }
-        }
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+void TMainForm::cellClicked(int column, int row) {
+    redraw(editor_.select(column, row));
 }
 
 } // namespace tonevault
