@@ -176,6 +176,7 @@ class TMainForm : public QWidget, private CopyDialogOwner, private PanelGridOwne
     void FormCreate();
     void buildTopStrip();
     void buildLabels();
+    void buildPanel();
     void buildFileMenu();
     void showPatchNumber();
     void describePatch();
