@@ -6,6 +6,7 @@
 #include "editing/editor.h"
 #include "editing/window_rules.h"
 #include "files/history_store.h"
+#include "history_dialog.h"
 #include "model/bank.h"
 #include "panel_grid.h"
 #include "patch_number_pictures.h"
@@ -55,11 +56,13 @@ class MainFormHooks {
 };
 
 class BankSafetyNet;
-class HistoryDialog;
 class TCopyForm;
 
 // The editor's main window, laid out like the processor's front panel.
-class TMainForm : public QWidget, private CopyDialogOwner, private PanelGridOwner {
+class TMainForm : public QWidget,
+                  private CopyDialogOwner,
+                  private PanelGridOwner,
+                  private HistoryDialogOwner {
     Q_OBJECT
 
   public:
@@ -192,6 +195,9 @@ class TMainForm : public QWidget, private CopyDialogOwner, private PanelGridOwne
     void copied(int from, int to) override;
     // A click on a value box: during an edit the cursor goes there.
     void cellClicked(int column, int row) override;
+    // History's Restore and Show in folder.
+    void restore(const HistoryEntry& entry) override;
+    void showFolder(const std::filesystem::path& folder) override;
     void bankWindowFollows();
     bool presentUnsaved() const;
     void keepBank(HistoryReason reason);
