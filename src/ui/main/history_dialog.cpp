@@ -41,8 +41,8 @@ QPushButton* button(QWidget* parent, const char* objectName, const QString& capt
 
 } // namespace
 
-HistoryDialog::HistoryDialog(const HistoryStore& store, Actions actions, QWidget* parent)
-    : QDialog(parent), store_(store), actions_(std::move(actions)) {
+HistoryDialog::HistoryDialog(const HistoryStore& store, HistoryDialogOwner& owner, QWidget* parent)
+    : QDialog(parent), store_(store), owner_(owner) {
     setObjectName(QStringLiteral("HistoryForm"));
     setWindowTitle(QStringLiteral("Bank history"));
     setAccessibleName(windowTitle());
@@ -149,11 +149,11 @@ void HistoryDialog::updateButtons() {
 
 void HistoryDialog::RestoreClick() {
     const int row = list_->indexOfTopLevelItem(list_->currentItem());
-    if (row < 0 || static_cast<std::size_t>(row) >= entries_.size() || !actions_.restore)
+    if (row < 0 || static_cast<std::size_t>(row) >= entries_.size())
         return;
     const HistoryEntry entry = entries_[static_cast<std::size_t>(row)];
     try {
-        actions_.restore(entry);
+        owner_.restore(entry);
     } catch (...) {
         refresh();
         throw;
@@ -162,8 +162,7 @@ void HistoryDialog::RestoreClick() {
 }
 
 void HistoryDialog::ShowFolderClick() {
-    if (actions_.showFolder)
-        actions_.showFolder(store_.folder());
+    owner_.showFolder(store_.folder());
 }
 
 void openFolderInFileManager(const std::filesystem::path& folder) {

@@ -5,7 +5,6 @@
 #include <QDialog>
 
 #include <filesystem>
-#include <functional>
 #include <vector>
 
 class QLabel;
@@ -13,6 +12,20 @@ class QPushButton;
 class QTreeWidget;
 
 namespace tonevault {
+
+// The window that opens the History dialog: it does what the dialog's
+// buttons ask. Each step does nothing until the window implements it.
+class HistoryDialogOwner {
+  public:
+    // Restores the entry; the dialog reads its list again afterwards, also
+    // when this throws.
+    virtual void restore(const HistoryEntry& /*entry*/) {}
+    // Opens the history's folder in the file manager.
+    virtual void showFolder(const std::filesystem::path& /*folder*/) {}
+
+  protected:
+    ~HistoryDialogOwner() = default;
+};
 
 // History...: the banks the editor kept when it threw them away, newest
 // first, each with its time in local time, why it was kept, the bank file it
@@ -24,14 +37,8 @@ class HistoryDialog : public QDialog {
     Q_OBJECT
 
   public:
-    struct Actions {
-        // Restores the entry; the list is read again afterwards.
-        std::function<void(const HistoryEntry&)> restore;
-        // Opens the folder in the file manager.
-        std::function<void(const std::filesystem::path&)> showFolder;
-    };
-
-    HistoryDialog(const HistoryStore& store, Actions actions, QWidget* parent = nullptr);
+    // `store` and `owner` must outlive the dialog.
+    HistoryDialog(const HistoryStore& store, HistoryDialogOwner& owner, QWidget* parent = nullptr);
 
     // Reads the folder again; the entry selected stays selected when it is
     // still there, else the newest is.
@@ -50,7 +57,7 @@ class HistoryDialog : public QDialog {
     void updateButtons();
 
     const HistoryStore& store_;
-    Actions actions_;
+    HistoryDialogOwner& owner_;
     std::vector<HistoryEntry> entries_;
     QTreeWidget* list_ = nullptr;
     QLabel* status_ = nullptr;

@@ -15,7 +15,6 @@
 #include "load_report.h"
 #include "model/bank_operations.h"
 #include "model/display_tables.h"
-#include "model/parameter_table.h"
 #include "model/windows1252.h"
 #include "platform/form_font.h"
 #include "platform/native_path.h"
@@ -27,51 +26,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPolygon>
 #include <QToolButton>
-
-#include <algorithm>
 
 namespace tonevault {
 
 namespace {
-
-// The small black triangles of the arrow buttons and the File button.
-QIcon triangle(Qt::ArrowType direction, int size) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    const int s = size - 1;
-    const int h = size / 2;
-    QPolygon poly;
-    switch (direction) {
-    case Qt::UpArrow:
-        poly << QPoint(0, s - h / 2) << QPoint(s, s - h / 2) << QPoint(h, h / 2 - 1);
-        break;
-    case Qt::DownArrow:
-        poly << QPoint(0, h / 2) << QPoint(s, h / 2) << QPoint(h, s - h / 2 + 1);
-        break;
-    case Qt::LeftArrow:
-        poly << QPoint(s - h / 2, 0) << QPoint(s - h / 2, s) << QPoint(h / 2 - 1, h);
-        break;
-    default:
-        poly << QPoint(h / 2, 0) << QPoint(h / 2, s) << QPoint(s - h / 2 + 1, h);
-        break;
-    }
-    p.drawPolygon(poly);
-    return QIcon(pm);
-}
 
 constexpr int BankFilter = 1;
 
@@ -112,11 +75,6 @@ Key keyOf(int qtKey) {
     }
 }
 
-bool isMouseEvent(QEvent::Type type) {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
-}
-
 // What a failed start-up step's message box says, as for any failed command.
 QString errorText(std::exception_ptr error) {
     try {
@@ -126,15 +84,6 @@ QString errorText(std::exception_ptr error) {
     } catch (...) {
         return QStringLiteral("Unknown error");
     }
-}
-
-QString menuText(const char* caption, const char* shortcut = nullptr) {
-    // The shortcut is only shown: the keys themselves go through the window's
-    // key handler, once per press.
-    QString text = QString::fromLatin1(caption);
-    if (shortcut)
-        text += QLatin1Char('\t') + QString::fromLatin1(shortcut);
-    return text;
 }
 
 } // namespace
@@ -169,7 +118,7 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks& hook
 
     buildTopStrip();
     buildLabels();
-    buildValueBoxes();
+    buildPanel();
     buildFileMenu();
     FormCreate();
 
@@ -178,204 +127,6 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks& hook
 }
 
 TMainForm::~TMainForm() = default;
-
-void TMainForm::buildTopStrip() {
-    auto* bevel1 = new QFrame(this);
-    bevel1->setObjectName(QStringLiteral("Bevel1"));
-    bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bevel1->setGeometry(0, 0, 334, 45);
-
-    auto* bevel2 = new QFrame(this);
-    bevel2->setObjectName(QStringLiteral("Bevel2"));
-    bevel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    bevel2->setGeometry(4, 8, 51, 30);
-    bevel2->setToolTip(QStringLiteral("Patch"));
-
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(5, 9, 49, 28);
-    Image1->setScaledContents(true);
-    // The picture covers its frame, so it carries the frame's hint too.
-    Image1->setToolTip(bevel2->toolTip());
-    Image1->setAccessibleName(QStringLiteral("Patch"));
-
-    const QFont captionFont = formFont("Arial", 12, true, true);
-    auto button = [&](QToolButton*& b, const char* name, QRect geometry, const char* caption,
-                      const char* hint, const char* accessibleName) {
-        b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(geometry);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoRaise(false);
-        if (caption) {
-            b->setText(QString::fromLatin1(caption));
-            b->setFont(captionFont);
-        }
-        if (hint)
-            b->setToolTip(QString::fromLatin1(hint));
-        b->setAccessibleName(QString::fromLatin1(accessibleName ? accessibleName : caption));
-    };
-    auto glyph = [](QToolButton* b, Qt::ArrowType direction) {
-        b->setIcon(triangle(direction, 9));
-        b->setIconSize(QSize(9, 9));
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    };
-
-    button(StoreButton, "StoreButton", {59, 6, 33, 33}, "Store", "Store this patch", nullptr);
-    button(ValueUpButton, "ValueUpButton", {92, 6, 25, 17}, nullptr, "Value Up", "Value Up");
-    glyph(ValueUpButton, Qt::UpArrow);
-    button(ValueDownButton, "ValueDownButton", {92, 22, 25, 17}, nullptr, "Value Down",
-           "Value Down");
-    glyph(ValueDownButton, Qt::DownArrow);
-    button(EditButton, "EditButton", {117, 6, 33, 33}, "Edit", "Edit this patch", nullptr);
-    button(ParamLeftButton, "ParamLeftButton", {154, 6, 17, 33}, nullptr, "Parameter select",
-           "Parameter Left");
-    glyph(ParamLeftButton, Qt::LeftArrow);
-    button(ParamUpButton, "ParamUpButton", {171, 6, 25, 17}, nullptr, "Parameter select",
-           "Parameter Up");
-    glyph(ParamUpButton, Qt::UpArrow);
-    button(ParamDownButton, "ParamDownButton", {171, 22, 25, 17}, nullptr, "Parameter select",
-           "Parameter Down");
-    glyph(ParamDownButton, Qt::DownArrow);
-    button(ParamRightButton, "ParamRightButton", {196, 6, 17, 33}, nullptr, "Parameter select",
-           "Parameter Right");
-    glyph(ParamRightButton, Qt::RightArrow);
-    button(FileButton, "FileButton", {216, 6, 41, 33}, "File", nullptr, nullptr);
-    FileButton->setIcon(triangle(Qt::DownArrow, 7));
-    FileButton->setIconSize(QSize(7, 7));
-    FileButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    FileButton->setLayoutDirection(Qt::RightToLeft); // the triangle right of the caption
-    button(EQButton, "EQButton", {260, 6, 33, 33}, "EQ", "View EQ", nullptr);
-    button(InfoButton, "InfoButton", {296, 6, 33, 33}, "Info", "Additional info", nullptr);
-
-    const std::pair<QToolButton*, void (TMainForm::*)()> clicks[] = {
-        {StoreButton, &TMainForm::StoreButtonClick},
-        {ValueUpButton, &TMainForm::ValueUpButtonClick},
-        {ValueDownButton, &TMainForm::ValueDownButtonClick},
-        {EditButton, &TMainForm::EditButtonClick},
-        {ParamLeftButton, &TMainForm::ParamLeftButtonClick},
-        {ParamUpButton, &TMainForm::ParamUpButtonClick},
-        {ParamDownButton, &TMainForm::ParamDownButtonClick},
-        {ParamRightButton, &TMainForm::ParamRightButtonClick},
-        {FileButton, &TMainForm::FileButtonClick},
-        {EQButton, &TMainForm::EQButtonClick},
-        {InfoButton, &TMainForm::InfoButtonClick},
-    };
-    for (auto [b, handler] : clicks)
-        connect(b, &QToolButton::clicked, this, guarded(this, handler));
-}
-
-void TMainForm::buildLabels() {
-    const QFont labelFont = formFont("Arial", 11, true);
-    auto label = [&](int number, const QString& text, int left, int top) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QStringLiteral("Label%1").arg(number));
-        l->setFont(labelFont);
-        l->setAttribute(Qt::WA_TranslucentBackground);
-        l->move(left, top);
-        l->resize(l->sizeHint().width(), 14);
-        return l;
-    };
-    for (int c = 0; c < ColumnCount; ++c)
-        label(c + 1, QString::fromLatin1(ColumnLabels[c].data(), ColumnLabels[c].size()),
-              6 + 36 * c, 46);
-    label(10, QStringLiteral("CC"), 6, 98);
-    label(11, QStringLiteral("Vol."), 78, 134);
-}
-
-void TMainForm::buildValueBoxes() {
-    // An empty context menu: a right click on a box opens nothing.
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-
-    // The highlight is the background alone: the box under the cursor in the
-    // window colour, every other box in the button-face colour.
-    boxPalette_ = palette();
-    boxPalette_.setColor(QPalette::Base, palette().color(QPalette::Button));
-    selectedPalette_ = palette();
-    selectedPalette_.setColor(QPalette::Base, palette().color(QPalette::Base));
-
-    // The boxes take their font and colours from one plain widget around the
-    // grid, set once: a box made inside it is laid out once in its own font,
-    // where setting the font on each box would lay out all 44 twice. The
-    // widget draws nothing and takes no click a box or label would have had.
-    constexpr int GridLeft = 6;
-    constexpr int GridTop = 58;
-    auto* grid = new QWidget(this);
-    grid->setObjectName(QStringLiteral("ValueGrid"));
-    grid->setGeometry(GridLeft, GridTop, 36 * (ColumnCount - 1) + 33, 18 * (RowCount - 1) + 17);
-    grid->setFont(formFont("Arial", 12, true, true));
-    grid->setPalette(boxPalette_);
-    grid->setContextMenuPolicy(Qt::PreventContextMenu);
-    for (std::size_t i = 0; i < Parameters.size(); ++i) {
-        const Parameter& p = Parameters[i];
-        auto* box = new QLineEdit(grid);
-        box->setObjectName(QString::fromLatin1(p.box));
-        box->setGeometry(36 * (p.column - 1), 18 * (p.row - 1), 33, 17);
-        box->setReadOnly(true);
-        box->setCursor(Qt::ArrowCursor);
-        // A click may enter the box, but Edit2Click hands the focus straight
-        // back to the window; Tab never lands here.
-        box->setFocusPolicy(Qt::ClickFocus);
-        box->setToolTip(QString::fromLatin1(p.hint));
-        const auto& column = ColumnLabels[p.column - 1];
-        box->setAccessibleName(QString::fromLatin1(column.data(), column.size()) +
-                               QLatin1Char(' ') + QString::fromLatin1(p.hint));
-        box->setContextMenuPolicy(Qt::PreventContextMenu);
-        box->installEventFilter(this);
-        boxes_[i] = box;
-    }
-    auto* label10 = findChild<QLabel*>(QStringLiteral("Label10"));
-    if (label10)
-        label10->setContextMenuPolicy(Qt::PreventContextMenu);
-}
-
-void TMainForm::buildFileMenu() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto item = [](QMenu* menu, const char* name, const QString& text) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    auto separator = [](QMenu* menu, const char* name) {
-        menu->addSeparator()->setObjectName(QString::fromLatin1(name));
-    };
-
-    auto command = [this](QAction* a, void (TMainForm::*handler)()) {
-        connect(a, &QAction::triggered, this, guarded(this, handler));
-    };
-
-    command(item(PopupMenu1, "LoadBank_Patch", menuText("Open...", "Ctrl+O")),
-            &TMainForm::LoadBank_PatchClick);
-    command(item(PopupMenu1, "SaveBank_Patch", menuText("Save...", "Ctrl+S")),
-            &TMainForm::SaveBank_PatchClick);
-    QMenu* clear = PopupMenu1->addMenu(QStringLiteral("Clear"));
-    clear->setObjectName(QStringLiteral("Clear1Menu"));
-    clear->menuAction()->setObjectName(QStringLiteral("Clear1"));
-    command(item(clear, "Patch1", menuText("Patch...")), &TMainForm::Patch1Click);
-    command(item(clear, "Bank1", menuText("Bank...")), &TMainForm::Bank1Click);
-    command(item(PopupMenu1, "CopyPatch1", menuText("Copy...", "Ctrl+C")),
-            &TMainForm::CopyPatch1Click);
-    command(item(PopupMenu1, "BankList1", menuText("Bank List", "Ctrl+B")),
-            &TMainForm::BankList1Click);
-    separator(PopupMenu1, "N2");
-    QMenu* options = PopupMenu1->addMenu(QStringLiteral("Options"));
-    options->setObjectName(QStringLiteral("OptionsMenu"));
-    options->menuAction()->setObjectName(QStringLiteral("Options"));
-    command(item(options, "RegisterFiletypes1", menuText("Register Filetypes")),
-            &TMainForm::RegisterFiletypes1Click);
-    command(item(options, "UnregisterFiletypes1", menuText("Unregister Filetypes")),
-            &TMainForm::UnregisterFiletypes1Click);
-    separator(options, "N3");
-    Showpatchloadinginfo1 = item(options, "Showpatchloadinginfo1", menuText("Show Patch Info"));
-    Showpatchloadinginfo1->setCheckable(true);
-    connect(Showpatchloadinginfo1, &QAction::triggered, this,
-            guarded([this](bool ticked) { session_.ShowLoadInfo = ticked; }));
-    command(item(PopupMenu1, "About1", menuText("About...")), &TMainForm::About1Click);
-    separator(PopupMenu1, "N1");
-    command(item(PopupMenu1, "Exit1", menuText("Exit", "Alt+F4")), &TMainForm::Exit1Click);
-}
 
 void TMainForm::FormCreate() {
     session_.reset();
@@ -416,28 +167,14 @@ void TMainForm::describePatch() {
 }
 
 QLineEdit* TMainForm::valueBox(int column, int row) const {
-    const Parameter* p = parameterAt(column, row);
-    return p ? boxes_[static_cast<std::size_t>(p - Parameters.data())] : nullptr;
+    return grid_->box(column, row);
 }
 
 void TMainForm::RefreshPanel() {
     const PatchRecord& rec = session_.current();
     // A load, a copy or a Store can change the name without a browse.
     describePatch();
-    for (std::size_t i = 0; i < Parameters.size(); ++i) {
-        const Parameter& p = Parameters[i];
-        QLineEdit* box = boxes_[i];
-        // Setting an unchanged text still lays out and repaints the box; a
-        // value step changes one box, so only that one is touched.
-        const QString text = QString::fromStdString(panelText(p, rec));
-        if (box->text() != text)
-            box->setText(text);
-        if (box->cursorPosition() != 0)
-            box->setCursorPosition(0);
-        // A value the modulation type has no use for stays visible, greyed.
-        if (p.onlyBelowModType != 0 && box->isEnabled() != exists(p, rec))
-            box->setEnabled(exists(p, rec));
-    }
+    grid_->showRecord(rec);
     const PanelTargets targets = panelTargets(session_);
     if (targets.fillInfo)
         InfoForm->fill(rec);
@@ -446,19 +183,7 @@ void TMainForm::RefreshPanel() {
 }
 
 void TMainForm::SelectCell(int column, int row) const {
-    const bool select = column != 0 && row != 0;
-    const QLineEdit* selected = select ? valueBox(column, row) : nullptr;
-    for (QLineEdit* box : boxes_) {
-        const bool on = box == selected;
-        const QPalette& wanted = on ? selectedPalette_ : boxPalette_;
-        if (box->palette().color(QPalette::Base) != wanted.color(QPalette::Base))
-            box->setPalette(wanted);
-        // A screen reader hears which box holds the cursor; the others keep
-        // their hint as their description.
-        const QString description = on ? QStringLiteral("Selected") : QString();
-        if (box->accessibleDescription() != description)
-            box->setAccessibleDescription(description);
-    }
+    grid_->highlight(column, row);
 }
 
 // What a command changed, redrawn in the order the edit's steps need: the
@@ -720,10 +445,6 @@ void TMainForm::setInputWindowsEnabled(bool enabled) {
     BankForm->setInputEnabled(enabled);
 }
 
-void TMainForm::Edit2Click() {
-    setFocus(Qt::OtherFocusReason);
-}
-
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
@@ -793,26 +514,8 @@ void TMainForm::run(Command command) {
     }
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box)
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn)
-        Edit2Click();
-    // The boxes are displays: the mouse never selects their text. During an
-    // edit a click puts the cursor on the box.
-    if (isMouseEvent(event->type())) {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            const auto it = std::find(boxes_.begin(), boxes_.end(), box);
-            if (it != boxes_.end()) {
-                const Parameter& p = Parameters[static_cast<std::size_t>(it - boxes_.begin())];
-                runCommand([&] { redraw(editor_.select(p.column, p.row)); });
-            }
-        }
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+void TMainForm::cellClicked(int column, int row) {
+    redraw(editor_.select(column, row));
 }
 
 } // namespace tonevault

@@ -6,16 +6,16 @@
 #include "editing/editor.h"
 #include "editing/window_rules.h"
 #include "files/history_store.h"
+#include "history_dialog.h"
 #include "model/bank.h"
+#include "panel_grid.h"
 #include "patch_number_pictures.h"
 #include "user_dialogs.h"
 
 #include <QList>
-#include <QPalette>
 #include <QPixmap>
 #include <QWidget>
 
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -56,11 +56,13 @@ class MainFormHooks {
 };
 
 class BankSafetyNet;
-class HistoryDialog;
 class TCopyForm;
 
 // The editor's main window, laid out like the processor's front panel.
-class TMainForm : public QWidget, private CopyDialogOwner {
+class TMainForm : public QWidget,
+                  private CopyDialogOwner,
+                  private PanelGridOwner,
+                  private HistoryDialogOwner {
     Q_OBJECT
 
   public:
@@ -170,7 +172,6 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -178,9 +179,8 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     void FormCreate();
     void buildTopStrip();
     void buildLabels();
-    void buildValueBoxes();
+    void buildPanel();
     void buildFileMenu();
-    void Edit2Click();
     void showPatchNumber();
     void describePatch();
     void redraw(const Redraw& r);
@@ -193,6 +193,11 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     void dialogOpened() override;
     void dialogClosed() override;
     void copied(int from, int to) override;
+    // A click on a value box: during an edit the cursor goes there.
+    void cellClicked(int column, int row) override;
+    // History's Restore and Show in folder.
+    void restore(const HistoryEntry& entry) override;
+    void showFolder(const std::filesystem::path& folder) override;
     void bankWindowFollows();
     bool presentUnsaved() const;
     void keepBank(HistoryReason reason);
@@ -220,10 +225,7 @@ class TMainForm : public QWidget, private CopyDialogOwner {
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QAction* Showpatchloadinginfo1 = nullptr;
-    // Indexed like Parameters.
-    std::array<QLineEdit*, FieldCount> boxes_{};
-    QPalette boxPalette_;      // the button-face colour of every box
-    QPalette selectedPalette_; // the window colour of the box under the cursor
+    PanelGrid* grid_ = nullptr;
     std::unique_ptr<TCopyForm> CopyForm;
     InfoWindow* InfoForm = &InfoWindow::none();
     EqWindow* EQForm = &EqWindow::none();

@@ -54,18 +54,22 @@ void TMainForm::HistoryClick() {
                                      .arg(QString::fromLocal8Bit(safetyNet_->noStoreReason())));
         return;
     }
-    if (!HistoryForm) {
-        HistoryDialog::Actions actions;
-        actions.restore = [this](const HistoryEntry& entry) { restoreHistoryEntry(entry.path); };
-        actions.showFolder = [this](const std::filesystem::path& folder) {
-            hooks_.showFolder(folder);
-        };
-        HistoryForm = std::make_unique<HistoryDialog>(*safetyNet_->store(), std::move(actions));
-    }
+    if (!HistoryForm)
+        HistoryForm = std::make_unique<HistoryDialog>(*safetyNet_->store(),
+                                                      static_cast<HistoryDialogOwner&>(*this));
     HistoryForm->refresh();
     HistoryForm->show();
     HistoryForm->raise();
     HistoryForm->activateWindow();
+}
+
+// What the History dialog's buttons ask of the window.
+void TMainForm::restore(const HistoryEntry& entry) {
+    restoreHistoryEntry(entry.path);
+}
+
+void TMainForm::showFolder(const std::filesystem::path& folder) {
+    hooks_.showFolder(folder);
 }
 
 void TMainForm::restoreHistoryEntry(const std::filesystem::path& entry) {
