@@ -3,14 +3,30 @@
 #include "model/windows1252.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tonevault::cli {
 
 namespace {
 
-bool shownAsEscape(unsigned char b) {
+constexpr bool shownAsEscape(unsigned char b) {
     return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
 }
+
+// How many characters each byte is shown as: one for a byte shown as it is
+// (the code page has one character for each byte it defines), else its
+// escape's length (\\, \r, \n, \t or \xHH). A table, as listings escape
+// every name they show.
+constexpr auto ShownWidth = [] {
+    std::array<unsigned char, 256> width{};
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        width[byte] = byte == '\\' || byte == '\r' || byte == '\n' || byte == '\t' ? 2
+                      : shownAsEscape(byte)                                        ? 4
+                                                                                   : 1;
+    }
+    return width;
+}();
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -58,16 +74,28 @@ std::size_t sequenceLength(std::string_view s) {
 } // namespace
 
 std::string escapedText(std::string_view cp1252) {
-    static constexpr char Hex[] = "0123456789abcdef";
     std::string out;
+    appendEscapedText(out, cp1252);
+    return out;
+}
+
+std::size_t escapedWidth(std::string_view cp1252) {
+    std::size_t width = 0;
+    for (const char ch : cp1252)
+        width += ShownWidth[static_cast<unsigned char>(ch)];
+    return width;
+}
+
+void appendEscapedText(std::string& out, std::string_view cp1252) {
+    static constexpr char Hex[] = "0123456789abcdef";
     std::size_t plain = 0; // start of the run of bytes shown as they are
     auto flush = [&](std::size_t end) {
-        out += utf8FromCp1252(cp1252.substr(plain, end - plain));
+        appendUtf8FromCp1252(out, cp1252.substr(plain, end - plain));
         plain = end + 1;
     };
     for (std::size_t i = 0; i < cp1252.size(); ++i) {
         const auto b = static_cast<unsigned char>(cp1252[i]);
-        if (b != '\\' && !shownAsEscape(b))
+        if (ShownWidth[b] == 1)
             continue;
         flush(i);
         out += '\\';
@@ -91,7 +119,6 @@ std::string escapedText(std::string_view cp1252) {
         }
     }
     flush(cp1252.size());
-    return out;
 }
 
 std::optional<std::string> unescapedText(std::string_view cp1252, std::string* bad) {
