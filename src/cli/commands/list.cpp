@@ -24,6 +24,7 @@ int runList(const ListArgs& a, Context& c) {
     FileHeaders headers(a.files.size());
     // One bank for every file, as find does.
     const auto bank = std::make_unique<Bank>();
+    std::string names;
     std::string lines;
     for (std::size_t i = 0; i < a.files.size() && c.out(); ++i) {
         const std::string& file = a.files[i];
@@ -41,32 +42,36 @@ int runList(const ListArgs& a, Context& c) {
                 }
                 return;
             }
+            // Every name escaped once, into one string: where each ends and
+            // how wide it is shown.
+            names.clear();
+            std::array<std::size_t, SlotCount + 1> ends{};
             std::array<std::size_t, SlotCount> widths{};
             std::size_t nameWidth = 0;
             for (std::size_t s = 0; s < widths.size(); ++s) {
-                widths[s] = escapedWidth(bank->records()[s].Name.text());
+                widths[s] = appendEscapedText(names, bank->records()[s].Name.text());
+                ends[s + 1] = names.size();
                 nameWidth = std::max(nameWidth, widths[s]);
             }
             headers.print(c.out(), displayName(file));
             // The bank's lines in one string, written at once.
             lines.clear();
-            for (int s = 1; s <= SlotCount; ++s) {
-                const PatchRecord& rec = (*bank)[s];
-                const std::string_view name = rec.Name.text();
-                const std::string_view author = rec.Author.text();
-                if (s < 10)
+            for (std::size_t s = 0; s < widths.size(); ++s) {
+                const PatchRecord& rec = bank->records()[s];
+                const int slot = static_cast<int>(s) + 1;
+                if (slot < 10)
                     lines += ' ';
-                lines += std::to_string(s);
+                lines += std::to_string(slot);
                 lines += "  U";
-                lines += patchNumberName(s);
-                if (!name.empty() || !author.empty()) {
+                lines += patchNumberName(slot);
+                if (!rec.Name.text().empty() || !rec.Author.text().empty()) {
                     lines += "  ";
                     // For people: control characters as escapes.
-                    appendEscapedText(lines, name);
+                    lines.append(names, ends[s], ends[s + 1] - ends[s]);
                 }
-                if (!author.empty()) {
-                    lines.append(nameWidth - widths[static_cast<std::size_t>(s - 1)] + 2, ' ');
-                    appendEscapedText(lines, author);
+                if (!rec.Author.text().empty()) {
+                    lines.append(nameWidth - widths[s] + 2, ' ');
+                    appendEscapedText(lines, rec.Author.text());
                 }
                 lines += '\n';
             }
