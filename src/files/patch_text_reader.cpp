@@ -53,11 +53,28 @@ class Lines {
     }
 
     // The first line at or after `from` that contains `marker`, else count().
+    // One search through the bytes from that line on, not one for each line:
+    // an occurrence counts where it lies wholly within a line as cut (a
+    // marker holds no CR, so none spans two lines).
     std::size_t find(std::string_view marker, std::size_t from) const {
-        for (std::size_t i = from; i < count_; ++i)
-            if (lines_[i].find(marker) != std::string_view::npos)
+        if (from >= count_)
+            return count_;
+        const char* base = lines_[0].data();
+        auto offset = [&](std::size_t i) {
+            return static_cast<std::size_t>(lines_[i].data() - base);
+        };
+        const std::string_view text(base, offset(count_ - 1) + lines_[count_ - 1].size());
+        std::size_t i = from;
+        for (std::size_t at = offset(from);;) {
+            const std::size_t q = text.find(marker, at);
+            if (q == std::string_view::npos)
+                return count_;
+            while (i + 1 < count_ && offset(i + 1) <= q)
+                ++i;
+            if (q + marker.size() <= offset(i) + lines_[i].size())
                 return i;
-        return count_;
+            at = q + 1;
+        }
     }
 
   private:
