@@ -4,6 +4,10 @@
 //   tonevault-render-icons OUTDIR SIZE,SIZE,... CONTEXT=FILE.svg...
 // where CONTEXT is the theme's folder for the icon ("apps", "mimetypes").
 // The build names the sizes, so that it knows every file this makes.
+//   tonevault-render-icons --pixels OUTDIR FILE.png...
+// writes each PNG's pixels, decoded as the editor would decode them, as
+// OUTDIR/SIZE.argb32: rows of 32-bit ARGB values (not premultiplied) in the
+// machine's byte order, without padding, for a square picture of SIZE.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,6 +66,18 @@ bool render(const QString& outDir, const QList<int>& sizes, const QString& spec)
     return true;
 }
 
+bool unpack(const QString& outDir, const QString& pngPath) {
+    QImage image(pngPath);
+    if (image.isNull() || image.width() != image.height())
+        return fail(QStringLiteral("%1 is not a square picture Qt can read").arg(pngPath));
+    image.convertTo(QImage::Format_ARGB32);
+    QByteArray pixels;
+    for (int y = 0; y < image.height(); ++y)
+        pixels.append(reinterpret_cast<const char*>(image.constScanLine(y)),
+                      qsizetype(image.width()) * 4);
+    return write(outDir + QStringLiteral("/%1.argb32").arg(image.width()), pixels);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +90,12 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.value(1) == QStringLiteral("--pixels") && args.size() >= 4) {
+        for (qsizetype i = 3; i < args.size(); ++i)
+            if (!unpack(args.at(2), args.at(i)))
+                return 1;
+        return 0;
+    }
     QList<int> sizes;
     for (const QString& size : args.value(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;

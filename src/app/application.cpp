@@ -6,7 +6,11 @@
 
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -21,11 +25,27 @@ namespace {
 // covers the large sizes.
 constexpr int LargestWindowIcon = 64;
 
+// The window sizes' pixels as the build decoded them from the same PNG files
+// (ARGB32 rows, not premultiplied), used in place; a null image where the
+// build has none for this size.
+QImage rawWindowIcon(const QSize& size) {
+    if (size.width() != size.height())
+        return {};
+    const QResource raw(QStringLiteral(":/tonevault/window-icon/%1.argb32").arg(size.width()));
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (!raw.isValid() || raw.compressionAlgorithm() != QResource::NoCompression ||
+        raw.size() != bytes)
+        return {};
+    return QImage(raw.data(), size.width(), size.height(), size.width() * 4, QImage::Format_ARGB32);
+}
+
 // The program icon, whose PNG files are read and decoded the first time a
 // picture of it is asked for; its sizes are known from the files' names
-// without reading them. The offscreen and Wayland platforms never ask. Every
-// picture comes from an ordinary icon made of the same files, so what is
-// drawn is exactly what that icon draws.
+// without reading them. The offscreen and Wayland platforms never ask; an X
+// server asks for each size as a window is made, and gets the pixels the
+// build decoded, without a decoder (or Qt's look for its image plugins).
+// Every other picture comes from an ordinary icon made of the same files, so
+// what is drawn is exactly what that icon draws.
 class DeferredFileIconEngine final : public QIconEngine {
   public:
     QIconEngine* clone() const override { return new DeferredFileIconEngine(*this); }
@@ -49,6 +69,9 @@ class DeferredFileIconEngine final : public QIconEngine {
         return sizes;
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        if (mode == QIcon::Normal && state == QIcon::Off && hasFileOfSize(size))
+            if (const QImage raw = rawWindowIcon(size); !raw.isNull())
+                return QPixmap::fromImage(raw);
         return icon().pixmap(size, 1.0, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
@@ -58,6 +81,12 @@ class DeferredFileIconEngine final : public QIconEngine {
     }
 
   private:
+    bool hasFileOfSize(const QSize& size) {
+        return std::any_of(files().begin(), files().end(), [&](const IconResource& file) {
+            return QSize(file.size, file.size) == size;
+        });
+    }
+
     const QList<IconResource>& files() {
         if (!files_) {
             files_.emplace();

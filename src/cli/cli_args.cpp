@@ -5,12 +5,15 @@
 
 namespace tonevault::cli {
 
-FileKind fileKindOf(const std::filesystem::path& path) {
+FileKind fileKindOf(const std::string& arg) {
 #ifdef _WIN32
-    const std::u8string utf8 = path.filename().u8string();
+    const std::u8string utf8 = pathOf(arg).filename().u8string();
     const std::string name(utf8.begin(), utf8.end());
 #else
-    const std::string name = path.filename().native();
+    // The file's own name is what follows the last slash (nothing after a
+    // trailing one), as the path's filename() has it, without building a path
+    // for each of many files.
+    const std::string_view name = std::string_view(arg).substr(arg.rfind('/') + 1);
 #endif
     if (namesPatchText(name))
         return FileKind::PatchText;

@@ -33,7 +33,8 @@ enum class FileKind { PatchText, Bank, Unknown };
 
 // Told by the file name alone, as the editor does: ".KT8" or ".KT9" anywhere
 // in the upper-cased name is a patch text file, else ".KTB" is a bank file.
-FileKind fileKindOf(const std::filesystem::path& path);
+// `arg` is a file argument as given (see pathOf).
+FileKind fileKindOf(const std::string& arg);
 
 // A slot 1..40, or a patch number as the device shows it with a "U" in front
 // ("U01".."U94", either letter case). The prefix keeps "11" (slot 11) apart

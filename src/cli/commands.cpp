@@ -122,7 +122,7 @@ void addDryRun(CLI::App* command, bool& into) {
 
 FileKind kindArg(const std::string& arg, const std::optional<std::string>& type) {
     if (arg != "-")
-        if (const FileKind kind = fileKindOf(pathOf(arg)); kind != FileKind::Unknown)
+        if (const FileKind kind = fileKindOf(arg); kind != FileKind::Unknown)
             return kind;
     if (type)
         return *type == "ktb" ? FileKind::Bank : FileKind::PatchText;
@@ -133,7 +133,7 @@ FileKind kindArg(const std::string& arg, const std::optional<std::string>& type)
 }
 
 void expectKind(const std::string& arg, FileKind wanted, const std::optional<std::string>& type) {
-    const FileKind named = arg == "-" ? FileKind::Unknown : fileKindOf(pathOf(arg));
+    const FileKind named = arg == "-" ? FileKind::Unknown : fileKindOf(arg);
     const std::optional<FileKind> typed =
         type ? std::optional<FileKind>(*type == "ktb" ? FileKind::Bank : FileKind::PatchText)
              : std::nullopt;
@@ -164,6 +164,11 @@ std::optional<int> slotOption(const std::optional<std::string>& slot) {
 }
 
 std::string displayName(const std::string& arg) {
+#ifndef _WIN32
+    // A path's text is the argument's bytes as given: no path to build.
+    if (arg != "-")
+        return arg;
+#endif
     return shownPath(pathOf(arg));
 }
 

@@ -50,8 +50,8 @@ std::string_view textOf(const FieldRef& f, const PatchRecord& rec) {
     }
 }
 
-bool contains(std::string_view text, std::string_view part) {
-    return asciiUpper(text).find(asciiUpper(part)) != std::string::npos;
+bool contains(std::string_view text, std::string_view upperPart) {
+    return findIgnoringCase(text, upperPart) != std::string_view::npos;
 }
 
 } // namespace
@@ -100,6 +100,11 @@ Condition parseCondition(std::string_view text) {
         throw UsageError(bad + "'" + c.text + "' is not a value " + c.field.name() + " takes (" +
                          allowedValues(*c.field.param, cleared) + ")");
     }
+    if (c.field.isText()) {
+        c.textBytes = cp1252FromUtf8(c.text);
+        if (c.op == Condition::Op::Contains)
+            c.textBytes = asciiUpper(c.textBytes);
+    }
     return c;
 }
 
@@ -126,15 +131,14 @@ bool matches(const Condition& c, const PatchRecord& rec) {
         return false;
     }
     if (c.op == Condition::Op::Contains) {
-        const std::string part = cp1252FromUtf8(c.text);
         if (c.field.kind != FieldRef::Kind::Notes)
-            return contains(textOf(c.field, rec), part);
+            return contains(textOf(c.field, rec), c.textBytes);
         for (const auto& line : rec.Notes)
-            if (contains(line.text(), part))
+            if (contains(line.text(), c.textBytes))
                 return true;
         return false;
     }
-    const bool equal = textOf(c.field, rec) == cp1252FromUtf8(c.text);
+    const bool equal = textOf(c.field, rec) == c.textBytes;
     return c.op == Condition::Op::Equal ? equal : !equal;
 }
 

@@ -15,7 +15,10 @@ struct Condition {
     enum class Op { Equal, NotEqual, Less, Greater, Contains };
     FieldRef field;
     Op op = Op::Equal;
-    std::string text;        // as given (UTF-8)
+    std::string text; // as given (UTF-8)
+    // For a text field: `text` in the patches' code page (upper-cased for ~),
+    // worked out once rather than for every patch compared.
+    std::string textBytes;
     std::int64_t number = 0; // for Less and Greater
 };
 

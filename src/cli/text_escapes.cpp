@@ -3,13 +3,46 @@
 #include "model/windows1252.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace tonevault::cli {
 
 namespace {
 
-bool shownAsEscape(unsigned char b) {
+constexpr bool shownAsEscape(unsigned char b) {
     return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+// How each byte is shown, worked out once: listings escape every name they
+// show. AsIs bytes are one character each (the code page has one for each
+// byte it defines); an escape is \\, \r, \n, \t (two characters) or \xHH
+// (four).
+enum Shown : unsigned char { AsciiAsIs = 0, OtherAsIs = 1, ShortEscape = 2, HexEscape = 4 };
+constexpr auto ShownAs = [] {
+    std::array<Shown, 256> shown{};
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        shown[byte] = byte == '\\' || byte == '\r' || byte == '\n' || byte == '\t' ? ShortEscape
+                      : shownAsEscape(byte)                                        ? HexEscape
+                      : byte < 0x80                                                ? AsciiAsIs
+                                                                                   : OtherAsIs;
+    }
+    return shown;
+}();
+
+// Whether all eight bytes of `w` are printable ASCII other than a backslash,
+// shown as they are and the same in UTF-8: one test for eight bytes of the
+// usual name.
+bool plainAsciiWord(std::uint64_t w) {
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    constexpr std::uint64_t Highs = 0x8080808080808080;
+    const std::uint64_t below20 = (w - Ones * 0x20) & ~w & Highs;
+    const std::uint64_t above7E = ((w + Ones * (0x7F - 0x7E)) | w) & Highs;
+    const std::uint64_t x = w ^ (Ones * '\\');
+    const std::uint64_t backslash = (x - Ones) & ~x & Highs;
+    return (below20 | above7E | backslash) == 0;
 }
 
 int hexDigit(char c) {
@@ -58,18 +91,45 @@ std::size_t sequenceLength(std::string_view s) {
 } // namespace
 
 std::string escapedText(std::string_view cp1252) {
-    static constexpr char Hex[] = "0123456789abcdef";
     std::string out;
+    appendEscapedText(out, cp1252);
+    return out;
+}
+
+std::size_t appendEscapedText(std::string& out, std::string_view cp1252) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::size_t width = 0;
     std::size_t plain = 0; // start of the run of bytes shown as they are
+    bool ascii = true;     // whether that run is plain ASCII, the same in UTF-8
     auto flush = [&](std::size_t end) {
-        out += utf8FromCp1252(cp1252.substr(plain, end - plain));
+        const std::string_view run = cp1252.substr(plain, end - plain);
+        if (ascii)
+            out.append(run);
+        else
+            appendUtf8FromCp1252(out, run);
+        width += run.size();
         plain = end + 1;
+        ascii = true;
     };
     for (std::size_t i = 0; i < cp1252.size(); ++i) {
+        if (cp1252.size() - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, cp1252.data() + i, sizeof word);
+            if (plainAsciiWord(word)) {
+                i += 7;
+                continue;
+            }
+        }
         const auto b = static_cast<unsigned char>(cp1252[i]);
-        if (b != '\\' && !shownAsEscape(b))
+        const Shown shown = ShownAs[b];
+        if (shown == AsciiAsIs)
             continue;
+        if (shown == OtherAsIs) {
+            ascii = false;
+            continue;
+        }
         flush(i);
+        width += shown;
         out += '\\';
         switch (b) {
         case '\\':
@@ -91,7 +151,7 @@ std::string escapedText(std::string_view cp1252) {
         }
     }
     flush(cp1252.size());
-    return out;
+    return width;
 }
 
 std::optional<std::string> unescapedText(std::string_view cp1252, std::string* bad) {

@@ -13,6 +13,9 @@ namespace tonevault::cli {
 // as C1 controls) is shown as an escape: \r, \n, \t, else \xHH; a backslash is
 // shown as \\ so that the escapes read back unambiguously.
 std::string escapedText(std::string_view cp1252);
+// The same, appended to `out`; returns how many characters it shows, for
+// lining up columns.
+std::size_t appendEscapedText(std::string& out, std::string_view cp1252);
 
 // The reverse, for what set is given: \\, \r, \n, \t and \xHH (two hex
 // digits) in Windows-1252 bytes become the bytes they stand for. Nothing when

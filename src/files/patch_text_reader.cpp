@@ -53,11 +53,28 @@ class Lines {
     }
 
     // The first line at or after `from` that contains `marker`, else count().
+    // One search through the bytes from that line on, not one for each line:
+    // an occurrence counts where it lies wholly within a line as cut (a
+    // marker holds no CR, so none spans two lines).
     std::size_t find(std::string_view marker, std::size_t from) const {
-        for (std::size_t i = from; i < count_; ++i)
-            if (lines_[i].find(marker) != std::string_view::npos)
+        if (from >= count_)
+            return count_;
+        const char* base = lines_[0].data();
+        auto offset = [&](std::size_t i) {
+            return static_cast<std::size_t>(lines_[i].data() - base);
+        };
+        const std::string_view text(base, offset(count_ - 1) + lines_[count_ - 1].size());
+        std::size_t i = from;
+        for (std::size_t at = offset(from);;) {
+            const std::size_t q = text.find(marker, at);
+            if (q == std::string_view::npos)
+                return count_;
+            while (i + 1 < count_ && offset(i + 1) <= q)
+                ++i;
+            if (q + marker.size() <= offset(i) + lines_[i].size())
                 return i;
-        return count_;
+            at = q + 1;
+        }
     }
 
   private:
@@ -179,23 +196,51 @@ bool readCell(const Parameter& p, std::string_view cell, PatchRecord& rec) {
     return false;
 }
 
+// The table's cells that hold a value, row by row and left to right, each
+// with its parameter as parameterAt finds it; worked out once, not for every
+// file read. Cells past the last are empty.
+struct TableCell {
+    const Parameter* p = nullptr;
+    int row = 0;
+    int column = 0;
+};
+constexpr auto TableCells = [] {
+    std::array<TableCell, Parameters.size()> cells{};
+    std::size_t n = 0;
+    for (int r = 1; r <= RowCount; ++r) {
+        for (int c = 1; c <= ColumnCount; ++c) {
+            const Parameter* at = nullptr;
+            for (const Parameter& p : Parameters)
+                if (p.column == c && p.row == r)
+                    at = &p;
+            if (at)
+                cells[n++] = {at, r, c};
+        }
+    }
+    return cells;
+}();
+
 void readTable(const Lines& lines, PatchRecord& rec, LoadReport& report) {
     const std::size_t table = lines.find("|-------", 0);
-    for (int r = 1; r <= RowCount; ++r) {
-        const std::string_view row = trimView(lines[table + static_cast<std::size_t>(2 * r - 1)]);
-        // Row 2 comes first, so the modulation type is settled before the
-        // values whose ranges depend on it are read.
-        for (int c = 1; c <= ColumnCount; ++c) {
-            const Parameter* p = parameterAt(c, r);
-            if (!p || !exists(*p, rec))
-                continue;
-            const std::string_view cell =
-                trimView(part(row, static_cast<std::size_t>(8 * c - 7), CellWidth));
-            if (!readCell(*p, cell, rec)) {
-                setFieldValue(rec, p->field, p->onFailure);
-                ++report.failures;
-                report.failed.push_back({p->field, std::string(cell)});
-            }
+    std::array<std::string_view, RowCount + 1> rows{};
+    for (int r = 1; r <= RowCount; ++r)
+        rows[static_cast<std::size_t>(r)] =
+            trimView(lines[table + static_cast<std::size_t>(2 * r - 1)]);
+    // Row 2 comes first, so the modulation type is settled before the
+    // values whose ranges depend on it are read.
+    for (const TableCell& at : TableCells) {
+        const Parameter* p = at.p;
+        if (!p)
+            break;
+        if (!exists(*p, rec))
+            continue;
+        const std::string_view cell =
+            trimView(part(rows[static_cast<std::size_t>(at.row)],
+                          static_cast<std::size_t>(8 * at.column - 7), CellWidth));
+        if (!readCell(*p, cell, rec)) {
+            setFieldValue(rec, p->field, p->onFailure);
+            ++report.failures;
+            report.failed.push_back({p->field, std::string(cell)});
         }
     }
 }

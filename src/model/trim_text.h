@@ -8,7 +8,16 @@ namespace tonevault {
 // Removes blanks and tabs at the front and blanks at the end (a trailing tab
 // stays).
 std::string TrimText(std::string_view text);
-// The same, as a view into `text`.
-std::string_view trimView(std::string_view text);
+// The same, as a view into `text`. Inline: the patch text reader trims every
+// cell of every file it reads.
+inline std::string_view trimView(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size() && (text[begin] == ' ' || text[begin] == '\t'))
+        ++begin;
+    std::size_t end = text.size();
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    return text.substr(begin, end - begin);
+}
 
 } // namespace tonevault

@@ -73,15 +73,21 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
 } // namespace
 
 std::string utf8FromCp1252(std::string_view bytes) {
+    std::string out;
+    appendUtf8FromCp1252(out, bytes);
+    return out;
+}
+
+void appendUtf8FromCp1252(std::string& out, std::string_view bytes) {
     // Most texts are plain ASCII, the same bytes in both.
     if (std::all_of(bytes.begin(), bytes.end(),
-                    [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
-        return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size());
+                    [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
+        out.append(bytes);
+        return;
+    }
+    out.reserve(out.size() + bytes.size());
     for (char b : bytes)
         appendUtf8(out, decodeByte(static_cast<unsigned char>(b)));
-    return out;
 }
 
 std::string cp1252FromUtf8(std::string_view utf8) {

@@ -10,6 +10,9 @@ namespace tonevault {
 // the windows and the command line speak UTF-8. These convert at that
 // boundary. A character the code page lacks becomes "?".
 std::string utf8FromCp1252(std::string_view bytes);
+// The same, appended to `out`: a long listing converts every name without a
+// string of its own for each.
+void appendUtf8FromCp1252(std::string& out, std::string_view bytes);
 std::string cp1252FromUtf8(std::string_view utf8);
 
 // As cp1252FromUtf8, but refuses where that one replaces: nothing when `utf8`

@@ -58,6 +58,7 @@ TEST(CliArgs, FileKindFromName) {
         {"live.ktb", FileKind::Bank},           {"dir/LIVE.KTB", FileKind::Bank},
         {"notes.txt", FileKind::Unknown},       {"kt9", FileKind::Unknown},
         {"bank.ktb/readme", FileKind::Unknown}, // only the file's own name counts
+        {"songs.kt9/", FileKind::Unknown},      {"/dir/x.kt8", FileKind::PatchText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -39,9 +39,26 @@ TEST(TextEscapes, ControlBytesAndBackslashesAreShownAndReadBack) {
         {"del\x7f", "del\\x7f", "del\\x7f"},
         // The bytes the code page leaves undefined; é and € as they are.
         {"\x9d\x81 caf\xe9 \x80", "\\x9d\\x81 caf\xc3\xa9 \xe2\x82\xac", "\\x9d\\x81 caf\xe9 \x80"},
+        // Past eight plain bytes, which are taken a word at a time.
+        {"12345678\\12345678\x7f"
+         "12345678\x1f"
+         "1234567\xe9~",
+         "12345678\\\\12345678\\x7f12345678\\x1f1234567\xc3\xa9~",
+         "12345678\\\\12345678\\x7f12345678\\x1f1234567\xe9~"},
+    };
+    // The characters shown, which list lines its columns up by.
+    auto characters = [](const std::string& utf8) {
+        return std::count_if(utf8.begin(), utf8.end(), [](char ch) {
+            return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+        });
     };
     for (const Case& c : cases) {
         EXPECT_EQ(escapedText(c.cp1252), c.shown);
+        std::string appended = "> ";
+        EXPECT_EQ(appendEscapedText(appended, c.cp1252),
+                  static_cast<std::size_t>(characters(c.shown)))
+            << c.shown;
+        EXPECT_EQ(appended, "> " + c.shown);
         EXPECT_EQ(unescapedText(c.typed), c.cp1252) << c.shown;
     }
     for (const char* bad : {"\\q", "end\\", "\\x4", "\\xg0", "\\X41"}) {

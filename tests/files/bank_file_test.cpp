@@ -3,6 +3,7 @@
 #include "support/file_support.h"
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 using namespace tonevault;
@@ -88,5 +89,17 @@ TEST(BankFile, MissingFileNamesFileAndReason) {
     } catch (const FileError& e) {
         EXPECT_EQ(e.reason(), "No such file or directory");
         EXPECT_EQ(e.path(), dir / "none.ktb");
+    }
+}
+
+TEST(BankFile, FileThatCannotBeReadChangesNoSlot) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder.ktb");
+    const Bank original = noisyBank(4);
+    for (const char* name : {"none.ktb", "folder.ktb"}) {
+        SCOPED_TRACE(name);
+        Bank bank = original;
+        EXPECT_THROW(LoadBankFile(dir / name, bank), FileError);
+        EXPECT_EQ(image(bank), image(original));
     }
 }

@@ -1,23 +1,14 @@
 // tonevault-cli list: one line per slot of each bank.
 #include "cli/commands.h"
 #include "cli/text_escapes.h"
+#include "model/display_tables.h"
 #include "model/windows1252.h"
 
 #include <CLI/CLI.hpp>
 
+#include <array>
+
 namespace tonevault::cli {
-
-namespace {
-
-std::size_t shownWidth(std::string_view utf8) {
-    std::size_t n = 0;
-    for (const char ch : utf8)
-        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
-
-} // namespace
 
 struct ListArgs {
     std::vector<std::string> files;
@@ -33,45 +24,58 @@ int runList(const ListArgs& a, Context& c) {
     FileHeaders headers(a.files.size());
     // One bank for every file, as find does.
     const auto bank = std::make_unique<Bank>();
-    std::string line;
+    std::string names;
+    std::string lines;
     for (std::size_t i = 0; i < a.files.size() && c.out(); ++i) {
         const std::string& file = a.files[i];
         const bool ok = eachFile(c, [&] {
             c.io.loadScratchBank(file, *bank);
-            std::size_t nameWidth = 0;
-            for (const PatchRecord& rec : bank->records())
-                nameWidth = std::max(nameWidth, shownWidth(escapedText(rec.Name.text())));
-            if (!a.json)
-                headers.print(c.out(), displayName(file));
-            for (int s = 1; s <= SlotCount; ++s) {
-                const PatchRecord& rec = (*bank)[s];
-                if (a.json) {
+            if (a.json) {
+                for (int s = 1; s <= SlotCount; ++s) {
+                    const PatchRecord& rec = (*bank)[s];
                     Json row = fileJson(displayName(file));
                     row["slot"] = s;
                     row["patch"] = slotName(s);
                     row["name"] = utf8FromCp1252(rec.Name.text());
                     row["author"] = utf8FromCp1252(rec.Author.text());
                     rows.push_back(std::move(row));
-                    continue;
                 }
-                // For people: control characters as escapes.
-                const std::string name = escapedText(rec.Name.text());
-                const std::string author = escapedText(rec.Author.text());
-                line.assign(s < 10 ? 1 : 0, ' ');
-                line += std::to_string(s);
-                line += "  ";
-                line += slotName(s);
-                if (!name.empty() || !author.empty()) {
-                    line += "  ";
-                    line += name;
-                }
-                if (!author.empty()) {
-                    line.append(nameWidth - shownWidth(name) + 2, ' ');
-                    line += author;
-                }
-                line += '\n';
-                c.out() << line;
+                return;
             }
+            // Every name escaped once, into one string: where each ends and
+            // how wide it is shown.
+            names.clear();
+            std::array<std::size_t, SlotCount + 1> ends{};
+            std::array<std::size_t, SlotCount> widths{};
+            std::size_t nameWidth = 0;
+            for (std::size_t s = 0; s < widths.size(); ++s) {
+                widths[s] = appendEscapedText(names, bank->records()[s].Name.text());
+                ends[s + 1] = names.size();
+                nameWidth = std::max(nameWidth, widths[s]);
+            }
+            headers.print(c.out(), displayName(file));
+            // The bank's lines in one string, written at once.
+            lines.clear();
+            for (std::size_t s = 0; s < widths.size(); ++s) {
+                const PatchRecord& rec = bank->records()[s];
+                const int slot = static_cast<int>(s) + 1;
+                if (slot < 10)
+                    lines += ' ';
+                lines += std::to_string(slot);
+                lines += "  U";
+                lines += patchNumberName(slot);
+                if (!rec.Name.text().empty() || !rec.Author.text().empty()) {
+                    lines += "  ";
+                    // For people: control characters as escapes.
+                    lines.append(names, ends[s], ends[s + 1] - ends[s]);
+                }
+                if (!rec.Author.text().empty()) {
+                    lines.append(nameWidth - widths[s] + 2, ' ');
+                    appendEscapedText(lines, rec.Author.text());
+                }
+                lines += '\n';
+            }
+            c.out() << lines;
         });
         if (!ok)
             status = ExitError;
