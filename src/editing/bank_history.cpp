@@ -22,7 +22,8 @@ void BankHistory::reset(const Session& session) {
 
 bool BankHistory::differsFromPresent(const Session& session) const {
     for (int slot = 1; slot <= SlotCount; ++slot)
-        if (std::memcmp(&settledRecord(session, slot), &(*present_)[slot], sizeof(PatchRecord)))
+        if (std::memcmp(&settledRecord(session, slot), &(*present_)[slot], sizeof(PatchRecord)) !=
+            0)
             return true;
     return false;
 }
