@@ -190,6 +190,8 @@ TEST_F(CliProcess, ANameThatIsNotUtf8IsFound) {
 class TogetherStart {
   public:
     TogetherStart() { EXPECT_EQ(::pipe(gate_), 0); }
+    TogetherStart(const TogetherStart&) = delete;
+    TogetherStart& operator=(const TogetherStart&) = delete;
     ~TogetherStart() {
         open();
         ::close(gate_[0]);
