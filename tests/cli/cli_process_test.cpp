@@ -35,6 +35,7 @@ std::string scratchFile(const std::string& bytes = {}) {
 // In a child: becomes the program `line` names, or ends with 127.
 [[noreturn]] void execLine(std::vector<std::string>& line) {
     std::vector<char*> argv;
+    argv.reserve(line.size() + 1);
     for (std::string& a : line)
         argv.push_back(a.data());
     argv.push_back(nullptr);

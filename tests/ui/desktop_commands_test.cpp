@@ -86,7 +86,7 @@ class DesktopCommandsTest : public ::testing::Test {
     }
 
     QString copyFixture(const char* name) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
+        QString path = dir.filePath(QString::fromLatin1(name));
         QFile::copy(QStringLiteral(TONEVAULT_FIXTURES "/") + name, path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         return path;
