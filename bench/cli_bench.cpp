@@ -83,6 +83,8 @@ struct Scratch {
             std::ofstream(dir / name, std::ios::binary) << texts[i % SlotCount];
         }
     }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     ~Scratch() {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -94,6 +96,7 @@ struct Scratch {
 std::optional<double> cpuMs(const std::vector<std::string>& argv, const std::filesystem::path& dir,
                             int worstStatus) {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -57,6 +57,8 @@ struct Scratch {
         b.clearAll();
         SaveBankFile(bank, b);
     }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     ~Scratch() {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -85,7 +87,7 @@ BENCHMARK(ReadPatchTextFile);
 // file's size and one byte more (to see that it ended), close.
 void Floor_OpenFstatReadClose(benchmark::State& state) {
     const char* path = scratch().patch.c_str();
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     for (auto _ : state) {
         const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         struct stat st {};

@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(scratch / "config");
     std::filesystem::create_directories(scratch / "runtime");
     std::filesystem::permissions(scratch / "runtime", std::filesystem::perms::owner_all);
-    struct Cleanup {
+    struct Cleanup { // NOLINT(cppcoreguidelines-special-member-functions): local guard
         std::filesystem::path dir;
         ~Cleanup() {
             std::error_code ec;

@@ -71,6 +71,8 @@ struct Window {
             std::fprintf(stderr, "window_bench: the window was not exposed\n");
         QApplication::processEvents();
     }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
     ~Window() { form.reset(); }
 };
 
@@ -93,6 +95,8 @@ void repaint() {
 class CompanionsShown {
   public:
     explicit CompanionsShown(bool shown) : shown_(shown) { toggle(); }
+    CompanionsShown(const CompanionsShown&) = delete;
+    CompanionsShown& operator=(const CompanionsShown&) = delete;
     ~CompanionsShown() { toggle(); }
 
   private:
@@ -136,6 +140,8 @@ class ValueStep final : public WindowStep {
         w.form->RefreshPanel();
         repaint();
     }
+    ValueStep(const ValueStep&) = delete;
+    ValueStep& operator=(const ValueStep&) = delete;
     ~ValueStep() override {
         endEdit();
         repaint();

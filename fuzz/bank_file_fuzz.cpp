@@ -21,6 +21,8 @@ class MemoryFile {
         if (fd_ < 0)
             fuzz::fail("memfd_create");
     }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
     ~MemoryFile() { ::close(fd_); }
 
     std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }

@@ -21,9 +21,11 @@ void BankHistory::reset(const Session& session) {
 }
 
 bool BankHistory::differsFromPresent(const Session& session) const {
-    for (int slot = 1; slot <= SlotCount; ++slot)
-        if (std::memcmp(&settledRecord(session, slot), &(*present_)[slot], sizeof(PatchRecord)))
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        const PatchRecord& settled = settledRecord(session, slot);
+        if (std::memcmp(&settled, &(*present_)[slot], sizeof(PatchRecord)) != 0)
             return true;
+    }
     return false;
 }
 

@@ -11,9 +11,14 @@ namespace tonevault {
 namespace {
 
 constexpr std::size_t LineLimit = 80;
-constexpr int TableLine0 = 5; // value row r is line 5 + 2r
+constexpr std::size_t TableLine0 = 5; // value row r is line 5 + 2r
 constexpr int SwitchLine = 20;
 constexpr std::size_t NoteIndent = 13;
+
+// The line of value row `row`; its separator is the line before.
+constexpr std::size_t valueLine(int row) {
+    return TableLine0 + 2 * static_cast<std::size_t>(row);
+}
 
 std::string repeat(char c, std::size_t n) {
     return std::string(n, c);
@@ -50,8 +55,8 @@ std::array<std::string, 24> makeTemplate() {
     t[4] = "  ," + repeat('-', 71) + ".";
     t[5] = "  | Comp  | Dist  | Silen | Equal | SpCab | WaWa  | ModP  | Delay | Revrb |";
     for (int r = 1; r <= RowCount; ++r) {
-        t[static_cast<std::size_t>(TableLine0 + 2 * r - 1)] = cells(true, r);
-        t[static_cast<std::size_t>(TableLine0 + 2 * r)] = cells(false, r);
+        t[valueLine(r) - 1] = cells(true, r);
+        t[valueLine(r)] = cells(false, r);
     }
     t[18] = "  `" + repeat('-', 71) + "'";
     t[19] = "";
@@ -81,7 +86,7 @@ constexpr std::array<ChainSwitch, 4> ChainSwitches{{
 // cell's right bar. A text wider than the field starts where a text of the
 // field's width would and pushes the rest of the line to the right.
 void place(std::string& line, int column, std::size_t width, const std::string& text) {
-    const std::size_t end = static_cast<std::size_t>(8 * column + 1); // 0-based, one past
+    const std::size_t end = 8 * static_cast<std::size_t>(column) + 1; // 0-based, one past
     if (text.size() <= width)
         line.replace(end - text.size(), text.size(), text);
     else
@@ -114,7 +119,7 @@ std::string patchText(const PatchRecord& rec) {
     std::vector<std::string> lines(PatchTextTemplate.begin(), PatchTextTemplate.end());
 
     for (int r = 1; r <= RowCount; ++r) {
-        std::string& line = lines[static_cast<std::size_t>(TableLine0 + 2 * r)];
+        std::string& line = lines[valueLine(r)];
         // Rightmost first, so a wide text only moves cells already placed.
         for (int c = ColumnCount; c >= 1; --c) {
             const Parameter* p = parameterAt(c, r);

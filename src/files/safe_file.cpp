@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* NotRegularFile = "Not a regular file";
 // A tag carries a path or a short word; anything longer is not one of ours.
-constexpr std::size_t TagLimit = 64 * 1024;
+constexpr std::size_t TagLimit = std::size_t{64} * 1024;
 
 // A name in the target's own folder, so the final rename never crosses file
 // systems, and hidden, so a file manager does not show it while it exists.
@@ -302,7 +302,7 @@ struct PendingWrite {
 // What is there must be a regular file the user may write.
 std::filesystem::path checkedTarget(const std::filesystem::path& path, struct stat& st,
                                     bool& exists) {
-    const std::filesystem::path target = saveTarget(path);
+    std::filesystem::path target = saveTarget(path);
     exists = false;
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // mimeapps.list is a short list of lines; one far larger is not one to edit.
-constexpr std::size_t MimeAppsLimit = 4 * 1024 * 1024;
+constexpr std::size_t MimeAppsLimit = std::size_t{4} * 1024 * 1024;
 
 QString mimePackagePath(const DesktopFolders& f) {
     return f.dataHome + QStringLiteral("/mime/packages/tonevault.xml");
@@ -93,7 +93,7 @@ QString programForEntry(const fs::path& program) {
 #else
     const std::string& bytes = program.native();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(QByteArray::fromStdString(bytes));
+    QString text = utf8(QByteArray::fromStdString(bytes));
     if (utf8.hasError())
         throw FileError(program, "Not registered: the program's path is not UTF-8, which a "
                                  "desktop entry cannot hold");
@@ -148,7 +148,7 @@ void addDefaultToMimeApps(const DesktopFolders& f) {
 DesktopFolders DesktopFolders::forCurrentUser() {
     // A relative path in either variable is invalid and is ignored.
     auto folder = [](const char* variable, const char* fallback) {
-        const QString value = qEnvironmentVariable(variable);
+        QString value = qEnvironmentVariable(variable);
         if (!value.isEmpty() && QDir::isAbsolutePath(value))
             return value;
         return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);

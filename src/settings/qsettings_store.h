@@ -29,7 +29,7 @@ class QSettingsStore final : public SettingsStore {
     QString location() const;
 
     // A settings file larger than this is not one this program wrote.
-    static constexpr qint64 SizeLimit = 1024 * 1024;
+    static constexpr qint64 SizeLimit = qint64{1024} * 1024;
 
   private:
     void open(const QString& fileName);

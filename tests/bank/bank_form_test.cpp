@@ -127,7 +127,7 @@ class BankFormTest : public ::testing::Test {
                             viewport()->mapToGlobal(rowPoint(slot)));
         QApplication::sendEvent(viewport(), &e);
         QMenu* menu = bank->popupMenu();
-        const QString text = menu->findChild<QAction*>(item)->text();
+        QString text = menu->findChild<QAction*>(item)->text();
         menu->close();
         return text;
     }
@@ -151,7 +151,7 @@ class BankFormTest : public ::testing::Test {
         ClearPatch(rec);
         rec.Name.assign(patchName);
         rec.Volume = static_cast<std::uint8_t>(volume);
-        const QString path = dir.filePath(QString::fromLatin1(file));
+        QString path = dir.filePath(QString::fromLatin1(file));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray::fromStdString(patchText(rec)));

@@ -35,6 +35,7 @@ std::string scratchFile(const std::string& bytes = {}) {
 // In a child: becomes the program `line` names, or ends with 127.
 [[noreturn]] void execLine(std::vector<std::string>& line) {
     std::vector<char*> argv;
+    argv.reserve(line.size() + 1);
     for (std::string& a : line)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -190,6 +191,8 @@ TEST_F(CliProcess, ANameThatIsNotUtf8IsFound) {
 class TogetherStart {
   public:
     TogetherStart() { EXPECT_EQ(::pipe(gate_), 0); }
+    TogetherStart(const TogetherStart&) = delete;
+    TogetherStart& operator=(const TogetherStart&) = delete;
     ~TogetherStart() {
         open();
         ::close(gate_[0]);

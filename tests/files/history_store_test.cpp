@@ -42,6 +42,7 @@ struct TestClock {
 
 std::vector<std::string> names(const std::vector<HistoryEntry>& entries) {
     std::vector<std::string> out;
+    out.reserve(entries.size());
     for (const HistoryEntry& e : entries)
         out.push_back(e.path.filename().string());
     return out;

@@ -35,7 +35,7 @@ std::string join(const std::vector<std::string>& lines) {
 void setCell(std::vector<std::string>& lines, int column, int row, const std::string& text) {
     std::string cell = " " + text;
     cell.resize(7, ' ');
-    lines[static_cast<std::size_t>(5 + 2 * row)].replace(static_cast<std::size_t>(8 * column - 5),
+    lines[5 + 2 * static_cast<std::size_t>(row)].replace(8 * static_cast<std::size_t>(column) - 5,
                                                          7, cell);
 }
 

@@ -102,7 +102,8 @@ class Damage {
     }
 
   private:
-    static std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
+    static std::string replaceAll(const std::string& s, std::string_view from,
+                                  std::string_view to) {
         std::string out;
         std::size_t pos = 0;
         for (std::size_t at; (at = s.find(from, pos)) != std::string::npos; pos = at + from.size())

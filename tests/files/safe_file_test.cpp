@@ -32,6 +32,8 @@ class FileSizeLimit {
         lower.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &lower);
     }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     ~FileSizeLimit() {
         ::setrlimit(RLIMIT_FSIZE, &old_);
         std::signal(SIGXFSZ, oldHandler_);

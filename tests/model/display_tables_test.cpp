@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tonevault;
 
 TEST(DisplayTables, PatchNumbersCountInGroupsOfFour) {
@@ -46,7 +48,5 @@ TEST(DisplayTables, NoRowOutsideATable) {
 
 TEST(DisplayTables, HertzAreTheKilohertzNames) {
     for (std::size_t i = 0; i < EqFreqNames.size(); ++i)
-        EXPECT_EQ(EqFreqHz[i],
-                  static_cast<int>(std::stod(std::string(EqFreqNames[i])) * 1000 + 0.5))
-            << i;
+        EXPECT_EQ(EqFreqHz[i], std::lround(std::stod(std::string(EqFreqNames[i])) * 1000)) << i;
 }

@@ -281,7 +281,7 @@ std::size_t positionOf(std::string_view line, std::string_view marker) {
 void readTable(const Lines& lines, PatchRecord& rec, LoadReport& report) {
     const std::size_t table = lines.find("|-------", 0);
     for (int r = 1; r <= RowCount; ++r) {
-        const std::string row = TrimText(lines[table + static_cast<std::size_t>(2 * r - 1)]);
+        const std::string row = TrimText(lines[table + 2 * static_cast<std::size_t>(r) - 1]);
         // Row 2 comes first, so the modulation type is settled before the
         // values whose ranges depend on it are read.
         for (int c = 1; c <= ColumnCount; ++c) {
@@ -289,7 +289,7 @@ void readTable(const Lines& lines, PatchRecord& rec, LoadReport& report) {
             if (!p || !exists(*p, rec))
                 continue;
             const std::string cell =
-                TrimText(part(row, static_cast<std::size_t>(8 * c - 7), CellWidth));
+                TrimText(part(row, 8 * static_cast<std::size_t>(c) - 7, CellWidth));
             if (!readCell(*p, cell, rec)) {
                 setFieldValue(rec, p->field, p->onFailure);
                 ++report.failures;

@@ -68,6 +68,7 @@ TEST(MimeAppsListTest, RemovingUndoesAddingAndKeepsOtherProgramsEntries) {
     const std::string originals[] = {
         "",
         "[Added Associations]\ntext/plain=gedit.desktop;\n",
+        // One entry over two lines. NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n\n[Removed Associations]\n"
         "image/png=gimp.desktop;\n",
         "[Default Applications]\napplication/x-tonevault-patch=other.desktop;\n",

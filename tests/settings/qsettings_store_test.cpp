@@ -27,7 +27,7 @@ class QSettingsStoreTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     QString put(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);

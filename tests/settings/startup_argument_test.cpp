@@ -31,7 +31,7 @@ class StartupArgumentTest : public ::testing::Test {
     }
 
     fs::path put(const std::string& name, const std::string& bytes) {
-        const fs::path p = dir / name;
+        fs::path p = dir / name;
         fs::create_directories(p.parent_path());
         test::writeAll(p, bytes);
         return p;

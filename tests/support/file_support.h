@@ -27,6 +27,9 @@ class TempDir {
             throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
+    // One owner removes the folder.
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     ~TempDir() {
         std::error_code ec;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,

@@ -23,6 +23,8 @@ class TempFolder {
             throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
         std::error_code ec;
         fs::remove_all(path_, ec);

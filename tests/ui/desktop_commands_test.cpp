@@ -86,7 +86,7 @@ class DesktopCommandsTest : public ::testing::Test {
     }
 
     QString copyFixture(const char* name) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
+        QString path = dir.filePath(QString::fromLatin1(name));
         QFile::copy(QStringLiteral(TONEVAULT_FIXTURES "/") + name, path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         return path;
@@ -170,7 +170,7 @@ TEST_F(DesktopCommandsTest, ADroppedFileWhoseNameIsNotUtf8OpensThatFile) {
     const std::string name = folder.toStdString() + "/\xFF\xFE good.kt9";
     ASSERT_EQ(::rename(QFile::encodeName(lead).constData(), name.c_str()), 0);
     // QTemporaryDir cannot remove a name that is not UTF-8.
-    const struct Remove {
+    const struct Remove { // NOLINT(cppcoreguidelines-special-member-functions): local guard
         std::string name;
         ~Remove() { std::remove(name.c_str()); }
     } remove{name};

@@ -93,7 +93,7 @@ TEST(QtDialogsTest, TheSaveDialogKeepsATypedSuffixTheFilterAccepts) {
 namespace {
 
 // Runs `act` on the file dialog once it is open and waiting for the user.
-void whenFileDialogOpens(std::function<void(QFileDialog&)> act) {
+void whenFileDialogOpens(const std::function<void(QFileDialog&)>& act) {
     QTimer::singleShot(0, [act] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr) << "no file dialog";

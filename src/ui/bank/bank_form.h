@@ -34,6 +34,7 @@ class TBankForm : public QWidget, public BankWindow {
 
   public:
     TBankForm(Session& session, TMainForm& mainForm, QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(TBankForm)
     ~TBankForm() override;
 
     void setWindowShown(bool shown) override;

@@ -14,7 +14,7 @@ QString loadReportDetails(const LoadReport& report) {
         const Parameter& p = parameterOf(failure.field);
         const auto& column = ColumnLabels[p.column - 1];
         lines << QStringLiteral("%1 %2 (%3): \"%4\"")
-                     .arg(QString::fromLatin1(column.data(), column.size()),
+                     .arg(QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size())),
                           QString::fromLatin1(p.hint),
                           QString::fromLatin1(fieldInfo(failure.field).name),
                           QString::fromStdString(utf8FromCp1252(failure.cell)));
