@@ -36,7 +36,8 @@ QImage rawWindowIcon(const QSize& size) {
     if (!raw.isValid() || raw.compressionAlgorithm() != QResource::NoCompression ||
         raw.size() != bytes)
         return {};
-    return QImage(raw.data(), size.width(), size.height(), size.width() * 4, QImage::Format_ARGB32);
+    return QImage(raw.data(), size.width(), size.height(), qsizetype(size.width()) * 4,
+                  QImage::Format_ARGB32);
 }
 
 // The program icon, whose PNG files are read and decoded the first time a
@@ -121,7 +122,7 @@ Application::Application(int& argc, char** argv, UserDialogs& dialogs)
     // Lets the desktop match the windows with the entry and its icon.
     setDesktopFileName(QStringLiteral("tonevault"));
     setWindowIcon(QIcon(new DeferredFileIconEngine));
-    setCommandErrorHandler([this](std::exception_ptr error) { showException(error); });
+    setCommandErrorHandler([this](const std::exception_ptr& error) { showException(error); });
 }
 
 Application::~Application() {
@@ -148,7 +149,7 @@ bool Application::runStep(const std::function<void()>& step) {
     }
 }
 
-void Application::showException(std::exception_ptr error) {
+void Application::showException(const std::exception_ptr& error) {
     QString text;
     try {
         std::rethrow_exception(error);

@@ -17,6 +17,7 @@ class Application : public QApplication {
   public:
     Application(int& argc, char** argv, UserDialogs& dialogs);
     ~Application() override;
+    Q_DISABLE_COPY_MOVE(Application)
 
     // The last resort for an exception that a handler let through into Qt's
     // event dispatch; none should, and each one that does is counted.
@@ -28,7 +29,7 @@ class Application : public QApplication {
     bool runStep(const std::function<void()>& step);
 
     // The general error handler.
-    void showException(std::exception_ptr error);
+    void showException(const std::exception_ptr& error);
 
   private:
     UserDialogs& dialogs_;

@@ -86,6 +86,7 @@ int parseAndRun(std::vector<std::string> args, Io& io, std::ostream& out, std::o
     }
 
     std::vector<const char*> argv;
+    argv.reserve(args.size());
     for (const std::string& a : args)
         argv.push_back(a.c_str());
     try {

@@ -69,6 +69,7 @@ std::vector<AddCommand> registeredCommands() {
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Registered& a, const Registered& b) { return a.place < b.place; });
     std::vector<AddCommand> adds;
+    adds.reserve(sorted.size());
     for (const Registered& r : sorted)
         adds.push_back(r.add);
     return adds;

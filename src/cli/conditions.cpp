@@ -27,8 +27,8 @@ std::optional<std::int32_t> valueOf(const Parameter& p, std::string_view text,
 bool readableForSomeType(const Parameter& p, std::string_view text) {
     PatchRecord rec{};
     ClearPatch(rec);
-    for (std::uint8_t type = 0; type < ModTypeNames.size(); ++type) {
-        rec.ModType = type;
+    for (std::size_t type = 0; type < ModTypeNames.size(); ++type) {
+        rec.ModType = static_cast<std::uint8_t>(type);
         if (valueOf(p, text, rec))
             return true;
     }

@@ -115,8 +115,9 @@ void HistoryDialog::refresh() {
         const SourceComparison compared = compareWithSource(e);
         auto* item = new QTreeWidgetItem(list_);
         item->setText(TimeColumn, localTime(e.name.time));
-        item->setText(ReasonColumn, QString::fromLatin1(reasonName(e.name.reason).data(),
-                                                        reasonName(e.name.reason).size()));
+        item->setText(ReasonColumn, QString::fromLatin1(
+                                        reasonName(e.name.reason).data(),
+                                        static_cast<qsizetype>(reasonName(e.name.reason).size())));
         const QString source = QDir::toNativeSeparators(qtFileName(e.source));
         item->setText(FromColumn, e.source.empty() ? QStringLiteral("(no file)")
                                                    : QFileInfo(qtFileName(e.source)).fileName());

@@ -76,7 +76,7 @@ Key keyOf(int qtKey) {
 }
 
 // What a failed start-up step's message box says, as for any failed command.
-QString errorText(std::exception_ptr error) {
+QString errorText(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -135,7 +135,7 @@ void TMainForm::FormCreate() {
 
     // A failing start-up step ends as any failed command does, and the
     // window is still created; its message goes to the window's own dialogs.
-    const CommandErrorHandler shown = [this](std::exception_ptr error) {
+    const CommandErrorHandler shown = [this](const std::exception_ptr& error) {
         dialogs_.showError(nullptr, errorText(error));
     };
     runCommand([this] { hooks_.readSettings(); }, shown);

@@ -71,6 +71,7 @@ class TMainForm : public QWidget,
               QWidget* parent = nullptr);
 
     ~TMainForm() override;
+    Q_DISABLE_COPY_MOVE(TMainForm)
 
     // Puts the record of slot CurrentPatch into the 44 boxes and passes it on
     // to the Info and EQ windows when they are shown (the Info window not

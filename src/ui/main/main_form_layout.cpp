@@ -156,7 +156,9 @@ void TMainForm::buildLabels() {
         return l;
     };
     for (int c = 0; c < ColumnCount; ++c)
-        label(c + 1, QString::fromLatin1(ColumnLabels[c].data(), ColumnLabels[c].size()),
+        label(c + 1,
+              QString::fromLatin1(ColumnLabels[c].data(),
+                                  static_cast<qsizetype>(ColumnLabels[c].size())),
               6 + 36 * c, 46);
     label(10, QStringLiteral("CC"), 6, 98);
     label(11, QStringLiteral("Vol."), 78, 134);

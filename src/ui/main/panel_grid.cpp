@@ -52,8 +52,9 @@ PanelGrid::PanelGrid(PanelGridOwner& owner, QWidget* parent) : QWidget(parent), 
         box->setFocusPolicy(Qt::ClickFocus);
         box->setToolTip(QString::fromLatin1(p.hint));
         const auto& column = ColumnLabels[p.column - 1];
-        box->setAccessibleName(QString::fromLatin1(column.data(), column.size()) +
-                               QLatin1Char(' ') + QString::fromLatin1(p.hint));
+        box->setAccessibleName(
+            QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size())) +
+            QLatin1Char(' ') + QString::fromLatin1(p.hint));
         box->setContextMenuPolicy(Qt::PreventContextMenu);
         box->installEventFilter(this);
         boxes_[i] = box;
