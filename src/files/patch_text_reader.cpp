@@ -196,30 +196,6 @@ bool readCell(const Parameter& p, std::string_view cell, PatchRecord& rec) {
     return false;
 }
 
-// The table's cells that hold a value, row by row and left to right, each
-// with its parameter as parameterAt finds it; worked out once, not for every
-// file read. Cells past the last are empty.
-struct TableCell {
-    const Parameter* p = nullptr;
-    int row = 0;
-    int column = 0;
-};
-constexpr auto TableCells = [] {
-    std::array<TableCell, Parameters.size()> cells{};
-    std::size_t n = 0;
-    for (int r = 1; r <= RowCount; ++r) {
-        for (int c = 1; c <= ColumnCount; ++c) {
-            const Parameter* at = nullptr;
-            for (const Parameter& p : Parameters)
-                if (p.column == c && p.row == r)
-                    at = &p;
-            if (at)
-                cells[n++] = {at, r, c};
-        }
-    }
-    return cells;
-}();
-
 void readTable(const Lines& lines, PatchRecord& rec, LoadReport& report) {
     const std::size_t table = lines.find("|-------", 0);
     std::array<std::string_view, RowCount + 1> rows{};
@@ -228,15 +204,11 @@ void readTable(const Lines& lines, PatchRecord& rec, LoadReport& report) {
             trimView(lines[table + static_cast<std::size_t>(2 * r - 1)]);
     // Row 2 comes first, so the modulation type is settled before the
     // values whose ranges depend on it are read.
-    for (const TableCell& at : TableCells) {
-        const Parameter* p = at.p;
-        if (!p)
-            break;
+    for (const Parameter* p : parametersByRow()) {
         if (!exists(*p, rec))
             continue;
         const std::string_view cell =
-            trimView(part(rows[static_cast<std::size_t>(at.row)],
-                          static_cast<std::size_t>(8 * at.column - 7), CellWidth));
+            trimView(part(rows[p->row], static_cast<std::size_t>(8 * p->column - 7), CellWidth));
         if (!readCell(*p, cell, rec)) {
             setFieldValue(rec, p->field, p->onFailure);
             ++report.failures;

@@ -18,6 +18,19 @@ constexpr auto CellIndex = [] {
     return grid;
 }();
 
+struct CellOrder {
+    std::array<const Parameter*, Parameters.size()> parameters{};
+    std::size_t count = 0;
+};
+constexpr CellOrder ByRow = [] {
+    CellOrder order;
+    for (int r = 1; r <= RowCount; ++r)
+        for (int c = 1; c <= ColumnCount; ++c)
+            if (const int i = CellIndex[c][r]; i >= 0)
+                order.parameters[order.count++] = &Parameters[static_cast<std::size_t>(i)];
+    return order;
+}();
+
 constexpr auto FieldIndex = [] {
     std::array<int, FieldCount> index{};
     for (std::size_t i = 0; i < Parameters.size(); ++i)
@@ -69,6 +82,10 @@ const Parameter* parameterAt(int column, int row) {
         return nullptr;
     const int i = CellIndex[column][row];
     return i < 0 ? nullptr : &Parameters[static_cast<std::size_t>(i)];
+}
+
+std::span<const Parameter* const> parametersByRow() {
+    return {ByRow.parameters.data(), ByRow.count};
 }
 
 const Parameter& parameterOf(Field f) {

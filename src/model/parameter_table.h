@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -256,6 +257,9 @@ inline constexpr std::array<Parameter, FieldCount> Parameters{{
 // outside the grid. Cell (7,6) is returned whatever the modulation type; ask
 // `exists` for that.
 const Parameter* parameterAt(int column, int row);
+// The parameters of the panel's cells row by row, each row left to right: the
+// order of the patch text file's table.
+std::span<const Parameter* const> parametersByRow();
 
 const Parameter& parameterOf(Field f);
 

@@ -60,6 +60,21 @@ TEST(ParameterTable, IsConsistent) {
     EXPECT_EQ(fields.size(), static_cast<std::size_t>(FieldCount));
 }
 
+// The file's table is read in this order: every parameter once, row by row,
+// each row left to right.
+TEST(ParameterTable, ParametersByRowInReadingOrder) {
+    const auto order = parametersByRow();
+    ASSERT_EQ(order.size(), Parameters.size());
+    std::size_t i = 0;
+    for (int r = 1; r <= RowCount; ++r) {
+        for (int c = 1; c <= ColumnCount; ++c) {
+            if (const Parameter* p = parameterAt(c, r)) {
+                EXPECT_EQ(order[i++], p) << c << "," << r;
+            }
+        }
+    }
+}
+
 TEST(ParameterTable, HolesOfTheGrid) {
     const std::pair<int, int> holes[] = {{1, 3}, {2, 6}, {3, 5}, {5, 3}, {5, 4},
                                          {5, 5}, {5, 6}, {6, 4}, {6, 5}, {6, 6}};

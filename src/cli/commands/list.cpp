@@ -1,7 +1,6 @@
 // tonevault-cli list: one line per slot of each bank.
 #include "cli/commands.h"
 #include "cli/text_escapes.h"
-#include "model/display_tables.h"
 #include "model/windows1252.h"
 
 #include <CLI/CLI.hpp>
@@ -62,8 +61,8 @@ int runList(const ListArgs& a, Context& c) {
                 if (slot < 10)
                     lines += ' ';
                 lines += std::to_string(slot);
-                lines += "  U";
-                lines += patchNumberName(slot);
+                lines += "  ";
+                lines += slotName(slot);
                 if (!rec.Name.text().empty() || !rec.Author.text().empty()) {
                     lines += "  ";
                     // For people: control characters as escapes.
