@@ -111,6 +111,17 @@ void LoadBank(benchmark::State& state) {
 }
 BENCHMARK(LoadBank);
 
+// The load into a bank of its own that replaces nothing until it is whole,
+// as the history's restore and the command-line tool read a bank.
+void LoadNewBank(benchmark::State& state) {
+    auto bank = std::make_unique<Bank>();
+    for (auto _ : state) {
+        ReadBankFileInPlace(scratch().bank, *bank);
+        benchmark::DoNotOptimize(bank->records().data());
+    }
+}
+BENCHMARK(LoadNewBank);
+
 void Floor_PlainRead(benchmark::State& state) {
     const char* path = scratch().bank.c_str();
     auto bank = std::make_unique<Bank>();
@@ -194,6 +205,7 @@ constexpr bench::Pair Pairs[] = {
     {"ReadPatchTextFile", "Floor_OpenFstatReadClose",
      "read a patch text file / open+fstat+read+close", 1.5},
     {"LoadBank", "Floor_PlainRead", "bank load / open+read+close into the bank", 1.2},
+    {"LoadNewBank", "Floor_PlainRead", "bank load into a new bank / the same", 1.2},
     {"SaveBank", "Floor_DurableAtomicWrite", "bank save / durable atomic write", 1.2},
 };
 

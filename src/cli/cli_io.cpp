@@ -79,11 +79,9 @@ void Io::passRestOfInput() {
 }
 
 std::unique_ptr<Bank> Io::loadBank(const std::string& arg) {
+    // A new bank that nobody sees when the read fails: read straight into it.
     auto bank = std::make_unique<Bank>();
-    if (arg != "-")
-        LoadBankFile(pathOf(arg), *bank);
-    else
-        readBankInput(*bank);
+    loadScratchBank(arg, *bank);
     return bank;
 }
 

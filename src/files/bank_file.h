@@ -16,9 +16,10 @@ inline constexpr std::uintmax_t BankFileSize = SlotCount * PatchRecordSize; // 7
 void LoadBankFile(const std::filesystem::path& path, Bank& bank);
 
 // As LoadBankFile, for a bank whose contents are thrown away when the load
-// fails, as a command that reads many files one after another into one bank
-// does: read straight into it, without a copy. After a failure it holds an
-// unspecified mix of old and new bytes.
+// fails: a new bank that replaces nothing until it is whole, or one bank
+// that a command reads many files into one after another. It reads straight
+// into the bank, without LoadBankFile's copy; after a failure the bank holds
+// an unspecified mix of old and new bytes.
 void ReadBankFileInPlace(const std::filesystem::path& path, Bank& scratch);
 
 // Writes slots 1..40 as the bank file's 73920 bytes (fill bytes and string

@@ -5,8 +5,10 @@
 #include "fake_dialogs.h"
 #include "fake_hooks.h"
 #include "files/bank_file.h"
+#include "files/file_error.h"
 #include "platform/native_path.h"
 #include "ui/main/bank_safety_net.h"
+#include "ui/main/command_guard.h"
 #include "ui/main/history_dialog.h"
 #include "ui/main/main_form.h"
 
@@ -240,4 +242,40 @@ TEST_F(HistoryWiringTest, RestoreMakesTheEntryTheBankAsOneUndoStep) {
     EXPECT_EQ(shownFolders, std::vector<fs::path>{store().folder()});
     QTest::mouseClick(history->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(history->isVisible());
+}
+
+TEST_F(HistoryWiringTest, AnEntryCutShortIsRefusedAndChangesNothing) {
+    open("live.ktb");
+    storeAnEdit();
+    form->close();
+    ASSERT_EQ(entries().size(), 1u);
+    const fs::path entry = entries()[0].path;
+    fs::resize_file(entry, BankFileSize - 1);
+
+    form = std::make_unique<TMainForm>(session, dialogs, hooks);
+    form->setSafetyNet(net.get());
+    form->show();
+    open("other.ktb");
+    storeAnEdit();
+    const std::string before = bytesOf(session.bank);
+
+    form->HistoryClick();
+    HistoryDialog* history = form->historyForm();
+    ASSERT_TRUE(history && history->list()->topLevelItemCount() == 1);
+    history->list()->setCurrentItem(history->list()->topLevelItem(0));
+    std::string reported;
+    setCommandErrorHandler([&](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const FileError& e) {
+            reported = e.what();
+        }
+    });
+    QTest::mouseClick(history->restoreButton(), Qt::LeftButton);
+    setCommandErrorHandler({});
+
+    EXPECT_TRUE(bytesOf(session.bank) == before) << "no slot read from the short entry";
+    EXPECT_EQ(entries().size(), 1u) << "nothing kept for a restore that did not happen";
+    EXPECT_NE(reported.find(entry.filename().string()), std::string::npos) << reported;
+    EXPECT_NE(reported.find("Read beyond end of file"), std::string::npos) << reported;
 }

@@ -130,7 +130,7 @@ int runHistoryRestore(const HistoryRestoreArgs& a, Context& c) {
     expectKind(a.file, FileKind::Bank);
     const HistoryEntry entry = entryArg(openHistory(), a.id);
     Bank bank;
-    LoadBankFile(entry.path, bank);
+    ReadBankFileInPlace(entry.path, bank);
     if (a.file == "-" || a.force) {
         c.io.saveBank(a.file, bank);
         return ExitOk;

@@ -75,10 +75,10 @@ void TMainForm::showFolder(const std::filesystem::path& folder) {
 void TMainForm::restoreHistoryEntry(const std::filesystem::path& entry) {
     if (session_.EditMode)
         return;
-    // Read whole before anything changes: an entry that cannot be read
-    // leaves the bank and the history as they are.
+    // Read whole into a bank of its own before anything changes: an entry
+    // that cannot be read leaves the bank and the history as they are.
     const auto restored = std::make_unique<Bank>();
-    LoadBankFile(entry, *restored);
+    ReadBankFileInPlace(entry, *restored);
     keepBank(HistoryReason::Restored);
     changeBank([&](Session& s) { s.bank = *restored; },
                "Restore " + qtFileName(entry.filename()).toStdString());
