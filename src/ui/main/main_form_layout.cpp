@@ -58,7 +58,7 @@ QString menuText(const char* caption, const char* shortcut = nullptr) {
 
 } // namespace
 
-void TMainForm::buildTopStrip() {
+void TMainForm::buildTopStrip(const QFont& captionFont) {
     auto* bevel1 = new QFrame(this);
     bevel1->setObjectName(QStringLiteral("Bevel1"));
     bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -78,7 +78,6 @@ void TMainForm::buildTopStrip() {
     Image1->setToolTip(bevel2->toolTip());
     Image1->setAccessibleName(QStringLiteral("Patch"));
 
-    const QFont captionFont = formFont("Arial", 12, true, true);
     auto button = [&](QToolButton*& b, const char* name, QRect geometry, const char* caption,
                       const char* hint, const char* accessibleName) {
         b = new QToolButton(this);
@@ -144,8 +143,7 @@ void TMainForm::buildTopStrip() {
         connect(b, &QToolButton::clicked, this, guarded(this, handler));
 }
 
-void TMainForm::buildLabels() {
-    const QFont labelFont = formFont("Arial", 11, true);
+void TMainForm::buildLabels(const QFont& labelFont) {
     auto label = [&](int number, const QString& text, int left, int top) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QStringLiteral("Label%1").arg(number));
@@ -164,11 +162,11 @@ void TMainForm::buildLabels() {
     label(11, QStringLiteral("Vol."), 78, 134);
 }
 
-void TMainForm::buildPanel() {
+void TMainForm::buildPanel(const QFont& boxFont) {
     // An empty context menu: a right click on a box or on "CC" opens nothing.
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    grid_ = new PanelGrid(static_cast<PanelGridOwner&>(*this), this);
+    grid_ = new PanelGrid(static_cast<PanelGridOwner&>(*this), this, boxFont);
     if (auto* label10 = findChild<QLabel*>(QStringLiteral("Label10")))
         label10->setContextMenuPolicy(Qt::PreventContextMenu);
 }
