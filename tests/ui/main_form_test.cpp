@@ -197,8 +197,9 @@ TEST_F(MainFormTest, ValueBoxesSitOnTheGridAndNameThemselves) {
 }
 
 // The captions and boxes name the face Arial resolved to rather than Arial
-// itself; what they are drawn in must stay Arial's face, size and style.
-TEST_F(MainFormTest, CaptionsAndBoxesAreDrawnInArialsFace) {
+// itself, and the labels are sized from their font's metrics: what they are
+// drawn in must stay Arial's face, size and style, at the labels' widths.
+TEST_F(MainFormTest, CaptionsBoxesAndLabelsAreDrawnInArialsFace) {
     auto arialFace = [](int pixels, bool italic) {
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(pixels);
@@ -213,6 +214,12 @@ TEST_F(MainFormTest, CaptionsAndBoxesAreDrawnInArialsFace) {
         EXPECT_EQ(info.family(), arialFace(12, true)) << w->objectName().toStdString();
         EXPECT_EQ(info.pixelSize(), 12) << w->objectName().toStdString();
         EXPECT_TRUE(info.bold() && info.italic()) << w->objectName().toStdString();
+    }
+    // Each label is exactly as wide as its text (its size hint), 14 high.
+    for (const QLabel* l : form->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (!l->text().isEmpty()) {
+            EXPECT_EQ(l->size(), QSize(l->sizeHint().width(), 14)) << l->text().toStdString();
+        }
     }
     const QFontInfo label(form->findChild<QLabel*>("Label1")->font());
     EXPECT_EQ(label.family(), arialFace(11, false));

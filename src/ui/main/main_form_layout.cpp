@@ -7,6 +7,7 @@
 #include "platform/form_font.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -144,13 +145,20 @@ void TMainForm::buildTopStrip(const QFont& captionFont) {
 }
 
 void TMainForm::buildLabels(const QFont& labelFont) {
+    const QFontMetrics labelMetrics(labelFont);
     auto label = [&](int number, const QString& text, int left, int top) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QStringLiteral("Label%1").arg(number));
         l->setFont(labelFont);
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->move(left, top);
-        l->resize(l->sizeHint().width(), 14);
+        // As wide as its one line of text, which is the width of the label's
+        // size hint; asking for the hint lays the text out three times.
+        l->resize(
+            labelMetrics
+                .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::TextExpandTabs, text)
+                .width(),
+            14);
         return l;
     };
     for (int c = 0; c < ColumnCount; ++c)
