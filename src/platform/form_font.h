@@ -2,6 +2,7 @@
 
 // Header-only: the one way the windows make the fonts they are drawn in.
 #include <QFont>
+#include <QFontInfo>
 #include <QString>
 
 namespace tonevault {
@@ -17,6 +18,17 @@ inline QFont formFont(const char* family, int pixels, bool bold = false, bool it
     f.setItalic(italic);
     f.setUnderline(underline);
     return f;
+}
+
+// `font` in the face `drawn` resolved to. Where a family such as Arial is not
+// installed, Qt looks for its stand-in (fontconfig's list of fallbacks for
+// the family) once for every style asked for; naming the face a font of the
+// same family already resolved to gives the same face without that search.
+// `drawn` should be a font the window draws in anyway: finding its face loads
+// it.
+inline QFont inFaceOf(QFont font, const QFont& drawn) {
+    font.setFamily(QFontInfo(drawn).family());
+    return font;
 }
 
 } // namespace tonevault

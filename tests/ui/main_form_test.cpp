@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -193,6 +194,36 @@ TEST_F(MainFormTest, ValueBoxesSitOnTheGridAndNameThemselves) {
     EXPECT_EQ(f.pixelSize(), 12);
     EXPECT_EQ(box("Edit10")->palette().color(QPalette::Base),
               form->palette().color(QPalette::Button));
+}
+
+// The captions and boxes name the face Arial resolved to rather than Arial
+// itself, and the labels are sized from their font's metrics: what they are
+// drawn in must stay Arial's face, size and style, at the labels' widths.
+TEST_F(MainFormTest, CaptionsBoxesAndLabelsAreDrawnInArialsFace) {
+    auto arialFace = [](int pixels, bool italic) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(pixels);
+        f.setBold(true);
+        f.setItalic(italic);
+        return QFontInfo(f).family();
+    };
+    const QWidget* drawn[] = {button("StoreButton"), button("InfoButton"), box("Edit2"),
+                              box("Edit55")};
+    for (const QWidget* w : drawn) {
+        const QFontInfo info(w->font());
+        EXPECT_EQ(info.family(), arialFace(12, true)) << w->objectName().toStdString();
+        EXPECT_EQ(info.pixelSize(), 12) << w->objectName().toStdString();
+        EXPECT_TRUE(info.bold() && info.italic()) << w->objectName().toStdString();
+    }
+    // Each label is exactly as wide as its text (its size hint), 14 high.
+    for (const QLabel* l : form->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (!l->text().isEmpty()) {
+            EXPECT_EQ(l->size(), QSize(l->sizeHint().width(), 14)) << l->text().toStdString();
+        }
+    }
+    const QFontInfo label(form->findChild<QLabel*>("Label1")->font());
+    EXPECT_EQ(label.family(), arialFace(11, false));
+    EXPECT_EQ(label.pixelSize(), 11);
 }
 
 TEST_F(MainFormTest, BrowsesTheFortySlots) {

@@ -178,9 +178,9 @@ class TMainForm : public QWidget,
 
   private:
     void FormCreate();
-    void buildTopStrip();
-    void buildLabels();
-    void buildPanel();
+    void buildTopStrip(const QFont& captionFont);
+    void buildLabels(const QFont& labelFont);
+    void buildPanel(const QFont& boxFont);
     void buildFileMenu();
     void showPatchNumber();
     void describePatch();

@@ -7,6 +7,7 @@
 #include "platform/form_font.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -58,7 +59,7 @@ QString menuText(const char* caption, const char* shortcut = nullptr) {
 
 } // namespace
 
-void TMainForm::buildTopStrip() {
+void TMainForm::buildTopStrip(const QFont& captionFont) {
     auto* bevel1 = new QFrame(this);
     bevel1->setObjectName(QStringLiteral("Bevel1"));
     bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -78,7 +79,6 @@ void TMainForm::buildTopStrip() {
     Image1->setToolTip(bevel2->toolTip());
     Image1->setAccessibleName(QStringLiteral("Patch"));
 
-    const QFont captionFont = formFont("Arial", 12, true, true);
     auto button = [&](QToolButton*& b, const char* name, QRect geometry, const char* caption,
                       const char* hint, const char* accessibleName) {
         b = new QToolButton(this);
@@ -144,15 +144,21 @@ void TMainForm::buildTopStrip() {
         connect(b, &QToolButton::clicked, this, guarded(this, handler));
 }
 
-void TMainForm::buildLabels() {
-    const QFont labelFont = formFont("Arial", 11, true);
+void TMainForm::buildLabels(const QFont& labelFont) {
+    const QFontMetrics labelMetrics(labelFont);
     auto label = [&](int number, const QString& text, int left, int top) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QStringLiteral("Label%1").arg(number));
         l->setFont(labelFont);
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->move(left, top);
-        l->resize(l->sizeHint().width(), 14);
+        // As wide as its one line of text, which is the width of the label's
+        // size hint; asking for the hint lays the text out three times.
+        l->resize(
+            labelMetrics
+                .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::TextExpandTabs, text)
+                .width(),
+            14);
         return l;
     };
     for (int c = 0; c < ColumnCount; ++c)
@@ -164,11 +170,11 @@ void TMainForm::buildLabels() {
     label(11, QStringLiteral("Vol."), 78, 134);
 }
 
-void TMainForm::buildPanel() {
+void TMainForm::buildPanel(const QFont& boxFont) {
     // An empty context menu: a right click on a box or on "CC" opens nothing.
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    grid_ = new PanelGrid(static_cast<PanelGridOwner&>(*this), this);
+    grid_ = new PanelGrid(static_cast<PanelGridOwner&>(*this), this, boxFont);
     if (auto* label10 = findChild<QLabel*>(QStringLiteral("Label10")))
         label10->setContextMenuPolicy(Qt::PreventContextMenu);
 }

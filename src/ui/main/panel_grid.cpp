@@ -27,7 +27,11 @@ bool isMouseEvent(QEvent::Type type) {
 // inside it is laid out once in its own font, where setting the font on each
 // box would lay out all 44 twice. The grid draws nothing and takes no click a
 // box or label would have had.
-PanelGrid::PanelGrid(PanelGridOwner& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+PanelGrid::PanelGrid(PanelGridOwner& owner, QWidget* parent)
+    : PanelGrid(owner, parent, formFont("Arial", 12, true, true)) {}
+
+PanelGrid::PanelGrid(PanelGridOwner& owner, QWidget* parent, const QFont& font)
+    : QWidget(parent), owner_(owner) {
     // The highlight is the background alone: the box under the cursor in the
     // window colour, every other box in the button-face colour.
     boxPalette_ = palette();
@@ -37,7 +41,7 @@ PanelGrid::PanelGrid(PanelGridOwner& owner, QWidget* parent) : QWidget(parent), 
 
     setObjectName(QStringLiteral("ValueGrid"));
     setGeometry(GridLeft, GridTop, 36 * (ColumnCount - 1) + 33, 18 * (RowCount - 1) + 17);
-    setFont(formFont("Arial", 12, true, true));
+    setFont(font);
     setPalette(boxPalette_);
     setContextMenuPolicy(Qt::PreventContextMenu);
     for (std::size_t i = 0; i < Parameters.size(); ++i) {

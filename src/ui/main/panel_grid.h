@@ -30,9 +30,11 @@ class PanelGrid : public QWidget {
     Q_OBJECT
 
   public:
-    // Places itself at the panel's place in `parent`. `owner` must outlive
-    // the grid.
+    // Places itself at the panel's place in `parent`, its boxes in `font`
+    // (by default Arial, 12 pixels, bold italic). `owner` must outlive the
+    // grid.
     PanelGrid(PanelGridOwner& owner, QWidget* parent);
+    PanelGrid(PanelGridOwner& owner, QWidget* parent, const QFont& font);
 
     // Shows `rec`. Only what differs is touched: setting an unchanged text
     // still lays out and repaints a box, and a value step changes one.
