@@ -1,5 +1,6 @@
 #include "plain_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -29,6 +30,13 @@ bool skipBlanksAndSign(std::string_view text, std::size_t& i) {
 // Numbers this large fail every range the reader checks; stopping here keeps
 // a long run of digits from overflowing.
 constexpr std::int64_t IntegerCap = 1'000'000'000'000'000;
+
+// Whole numbers of up to 15 decimal digits, and 10^0 .. 10^15, are exact
+// doubles (below 2^53).
+constexpr std::size_t MaxExactDigits = 15;
+constexpr std::array<double, MaxExactDigits + 1> PowersOfTen = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+};
 
 } // namespace
 
@@ -72,16 +80,28 @@ double ParseReal(std::string_view text) {
     double digitsOnly = 0;
     bool anyDigit = false;
     bool point = false;
+    std::size_t digits = 0;
+    std::size_t fractionDigits = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (isDigit(c)) {
             digitsOnly = digitsOnly * 10 + (c - '0');
             anyDigit = true;
+            ++digits;
+            fractionDigits += point ? 1 : 0;
         } else if (c == '.' && !point) {
             point = true;
         } else {
             break;
         }
+    }
+    // The common case, a plain decimal of at most 15 digits ("0.10", "-3"),
+    // without from_chars: the digits are then a whole number below 2^53,
+    // held exactly, and so is the power of ten below it, so the one division
+    // rounds as from_chars would (both give the double nearest the decimal).
+    if (anyDigit && i == text.size() && digits <= MaxExactDigits) {
+        const double value = digitsOnly / PowersOfTen[fractionDigits];
+        return negative ? -value : value;
     }
     bool negativeExponent = false;
     if (anyDigit && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
