@@ -17,6 +17,27 @@ TEST(TextOps, TrimText) {
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(TrimText(in), out) << '"' << in << '"';
+
+    // Every text of up to nine blanks, tabs and letters (blanks are skipped
+    // four at a time where they can be) against the rule read plainly.
+    std::string text;
+    std::function<void()> every = [&] {
+        std::size_t begin = text.find_first_not_of(" \t");
+        begin = begin == std::string::npos ? text.size() : begin;
+        std::size_t end = text.size();
+        while (end > begin && text[end - 1] == ' ')
+            --end;
+        ASSERT_EQ(trimView(text), std::string_view(text).substr(begin, end - begin))
+            << '"' << text << '"';
+        if (text.size() == 9 || HasFailure())
+            return;
+        for (const char c : {' ', '\t', 'x'}) {
+            text.push_back(c);
+            every();
+            text.pop_back();
+        }
+    };
+    every();
 }
 
 TEST(TextOps, ParseReal) {
