@@ -100,12 +100,12 @@ void Io::readBankInput(Bank& bank) {
     std::memcpy(bank.records().data(), bytes.data(), BankFileSize);
 }
 
-LoadReport Io::readPatch(const std::string& arg, PatchRecord& rec) {
+LoadReport Io::readPatch(const std::string& arg, PatchRecord& rec, PatchParts parts) {
     if (arg != "-")
-        return readPatchTextFile(pathOf(arg), rec, RepairMode::InMemory);
+        return readPatchTextFile(pathOf(arg), rec, RepairMode::InMemory, parts);
     std::string bytes = readInput(PatchInputLimit);
     const unsigned repairs = repairLineEnds(bytes);
-    LoadReport report = parsePatchText(bytes, rec);
+    LoadReport report = parsePatchText(bytes, rec, parts);
     report.repairs = repairs;
     return report;
 }

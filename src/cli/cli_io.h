@@ -34,7 +34,8 @@ class Io {
     // read in place: after a failed read its contents are unspecified.
     void loadScratchBank(const std::string& arg, Bank& scratch);
     // A patch text file, its line ends repaired in memory only.
-    LoadReport readPatch(const std::string& arg, PatchRecord& rec);
+    LoadReport readPatch(const std::string& arg, PatchRecord& rec,
+                         PatchParts parts = PatchParts::All);
 
     // Safe saves, or standard output for "-". A bank file's bytes after its
     // 40th record are kept, and so is the rest of standard input after a

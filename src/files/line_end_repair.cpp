@@ -86,21 +86,36 @@ bool needsRepair(std::string_view bytes) {
     return false;
 }
 
-unsigned repairLineEnds(std::string& bytes) {
+namespace {
+
+// repairLineEnds, and where a repair was made, the bytes as they were are
+// moved into `*before` (when given) instead of being dropped.
+unsigned repairKeeping(std::string& bytes, std::string* before) {
     if (bytes.size() > RepairWorkArea || !needsRepair(bytes))
         return 0;
     std::string work = bytes;
     Repair repair(work);
     if (!repair.run())
         return 0;
+    if (before)
+        *before = std::move(bytes);
     bytes = std::move(work);
     return repair.count();
 }
 
+} // namespace
+
+unsigned repairLineEnds(std::string& bytes) {
+    return repairKeeping(bytes, nullptr);
+}
+
 unsigned repairFileBytes(const std::filesystem::path& path, std::string& bytes, RepairMode mode,
                          bool* rewritten) {
-    const std::string read = mode == RepairMode::InPlace ? bytes : std::string();
-    const unsigned count = repairLineEnds(bytes);
+    // The bytes as read, to see before a rewrite that the file still holds
+    // them: the repair hands them over when it changed anything, so a file
+    // that needs no repair is not copied.
+    std::string read;
+    const unsigned count = repairKeeping(bytes, mode == RepairMode::InPlace ? &read : nullptr);
     if (mode == RepairMode::InPlace && count > 0) {
         try {
             // Rewritten under the writers' lock, and only while the file

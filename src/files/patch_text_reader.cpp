@@ -27,28 +27,22 @@ constexpr std::int32_t MinusInfinityLevel = -65;
 // The lines of a patch text file as views into its bytes: a CR ends a line
 // and swallows an LF right after it, a lone LF is an ordinary character, 0x1A
 // ends the input; at most 101 lines, each cut to its first 80 characters.
-// Lines past the last one read are empty.
+// Lines past the last one read are empty. A line is split off only when it is
+// first asked for, so a reader that needs only the table never splits the
+// notes below it.
 class Lines {
   public:
-    explicit Lines(std::string_view bytes) {
-        // Lines after the 101st are never read, so the input may as well end
-        // at the first 0x1A wherever it stands.
-        bytes = bytes.substr(0, bytes.find(EndOfInput));
-        std::size_t pos = 0;
-        while (count_ < MaxLines && pos < bytes.size()) {
-            const std::size_t cr = bytes.find('\r', pos);
-            const std::size_t stop = cr == std::string_view::npos ? bytes.size() : cr;
-            // A last line without a line end counts like any other.
-            lines_[count_++] = bytes.substr(pos, std::min(stop - pos, LineLimit));
-            pos = stop + 1;
-            if (pos < bytes.size() && bytes[pos] == '\n')
-                ++pos;
-        }
+    // Lines after the 101st are never read, so the input may as well end at
+    // the first 0x1A wherever it stands.
+    explicit Lines(std::string_view bytes) : bytes_(bytes.substr(0, bytes.find(EndOfInput))) {}
+
+    std::size_t count() {
+        splitThrough(MaxLines);
+        return count_;
     }
 
-    std::size_t count() const { return count_; }
-
-    std::string_view operator[](std::size_t i) const {
+    std::string_view operator[](std::size_t i) {
+        splitThrough(i);
         return i < count_ ? lines_[i] : std::string_view();
     }
 
@@ -56,30 +50,53 @@ class Lines {
     // One search through the bytes from that line on, not one for each line:
     // an occurrence counts where it lies wholly within a line as cut (a
     // marker holds no CR, so none spans two lines).
-    std::size_t find(std::string_view marker, std::size_t from) const {
+    std::size_t find(std::string_view marker, std::size_t from) {
+        splitThrough(from);
         if (from >= count_)
-            return count_;
-        const char* base = lines_[0].data();
-        auto offset = [&](std::size_t i) {
-            return static_cast<std::size_t>(lines_[i].data() - base);
-        };
-        const std::string_view text(base, offset(count_ - 1) + lines_[count_ - 1].size());
+            return count();
         std::size_t i = from;
         for (std::size_t at = offset(from);;) {
-            const std::size_t q = text.find(marker, at);
+            const std::size_t q = bytes_.find(marker, at);
             if (q == std::string_view::npos)
-                return count_;
-            while (i + 1 < count_ && offset(i + 1) <= q)
-                ++i;
+                return count();
+            // The line the occurrence starts in: the last one starting at or
+            // before it.
+            for (;; ++i) {
+                splitThrough(i + 1);
+                if (i + 1 >= count_ || offset(i + 1) > q)
+                    break;
+            }
             if (q + marker.size() <= offset(i) + lines_[i].size())
                 return i;
+            // Past the last line: no line holds it, nor any later occurrence.
+            if (i + 1 >= count_)
+                return count_;
             at = q + 1;
         }
     }
 
   private:
+    // Splits off lines until line `i` is known or the input has no more.
+    void splitThrough(std::size_t i) {
+        while (count_ <= i && count_ < MaxLines && pos_ < bytes_.size()) {
+            const std::size_t cr = bytes_.find('\r', pos_);
+            const std::size_t stop = cr == std::string_view::npos ? bytes_.size() : cr;
+            // A last line without a line end counts like any other.
+            lines_[count_++] = bytes_.substr(pos_, std::min(stop - pos_, LineLimit));
+            pos_ = stop + 1;
+            if (pos_ < bytes_.size() && bytes_[pos_] == '\n')
+                ++pos_;
+        }
+    }
+
+    std::size_t offset(std::size_t i) const {
+        return static_cast<std::size_t>(lines_[i].data() - bytes_.data());
+    }
+
+    std::string_view bytes_;
     std::array<std::string_view, MaxLines> lines_;
     std::size_t count_ = 0;
+    std::size_t pos_ = 0; // where the next line to split off starts
 };
 
 // Up to `count` characters from 0-based `from`; nothing past the line's end.
@@ -196,7 +213,7 @@ bool readCell(const Parameter& p, std::string_view cell, PatchRecord& rec) {
     return false;
 }
 
-void readTable(const Lines& lines, PatchRecord& rec, LoadReport& report) {
+void readTable(Lines& lines, PatchRecord& rec, LoadReport& report) {
     const std::size_t table = lines.find("|-------", 0);
     std::array<std::string_view, RowCount + 1> rows{};
     for (int r = 1; r <= RowCount; ++r)
@@ -233,10 +250,12 @@ void storeNotes(const std::array<std::string_view, NoteLineCount>& notes, PatchR
         out.Notes[i].assign(std::string_view(wrapped[i]).substr(0, LineLimit));
 }
 
-LoadReport parseLines(const Lines& lines, PatchRecord& out) {
+LoadReport parseLines(Lines& lines, PatchRecord& out, PatchParts parts) {
     LoadReport report;
     clearValuesAndTexts(out);
     readTable(lines, out, report);
+    if (parts == PatchParts::Values)
+        return report;
 
     const std::size_t nameLine = lines.find("Patch Name:", 0);
     const std::string_view name = lines[nameLine];
@@ -291,7 +310,7 @@ std::string LoadReport::cutNote() const {
 }
 
 std::vector<std::string> patchTextLines(std::string_view bytes) {
-    const Lines lines(bytes);
+    Lines lines(bytes);
     std::vector<std::string> out;
     for (std::size_t i = 0; i < lines.count(); ++i)
         out.emplace_back(lines[i]);
@@ -302,11 +321,13 @@ bool readTableCell(const Parameter& p, std::string_view cell, PatchRecord& rec) 
     return readCell(p, cell, rec);
 }
 
-LoadReport parsePatchText(std::string_view bytes, PatchRecord& out) {
-    return parseLines(Lines(bytes), out);
+LoadReport parsePatchText(std::string_view bytes, PatchRecord& out, PatchParts parts) {
+    Lines lines(bytes);
+    return parseLines(lines, out, parts);
 }
 
-LoadReport readPatchTextFile(const std::filesystem::path& path, PatchRecord& out, RepairMode mode) {
+LoadReport readPatchTextFile(const std::filesystem::path& path, PatchRecord& out, RepairMode mode,
+                             PatchParts parts) {
     if (path.empty())
         throw FileError(path, std::generic_category().message(ENOENT));
     // One read, sized from the file, and never more than the limit plus the
@@ -319,7 +340,7 @@ LoadReport readPatchTextFile(const std::filesystem::path& path, PatchRecord& out
     const unsigned repairs =
         bytes.size() <= RepairWorkArea ? repairFileBytes(path, bytes, mode) : 0;
     // Every file access is behind us: only now is `out` touched.
-    LoadReport report = parsePatchText(bytes, out);
+    LoadReport report = parsePatchText(bytes, out, parts);
     report.repairs = repairs;
     report.cut = cut;
     return report;

@@ -45,11 +45,17 @@ struct LoadReport {
 // cut to its first 80 characters.
 std::vector<std::string> patchTextLines(std::string_view bytes);
 
+// What a read fills in: the whole patch, or only its values (the name,
+// notes, author and e-mail stay cleared) for a caller that wants no more
+// than the report, which only the values make.
+enum class PatchParts { All, Values };
+
 // Builds `out` from the text of a patch text file (already repaired): starts
 // from the cleared values, finds the table and the labelled lines, validates
 // every value and wraps the notes at 61 columns. Sets failures and failed;
 // fill bytes of `out` are not touched.
-LoadReport parsePatchText(std::string_view bytes, PatchRecord& out);
+LoadReport parsePatchText(std::string_view bytes, PatchRecord& out,
+                          PatchParts parts = PatchParts::All);
 
 // Reads one trimmed table cell into its value by the value's rule (the
 // modulation values by `rec`'s ModType), as parsePatchText does. False when
@@ -59,7 +65,8 @@ bool readTableCell(const Parameter& p, std::string_view cell, PatchRecord& rec);
 // Repairs (in place or in memory), reads and parses a file into `out`.
 // Throws FileError when the file cannot be read.
 LoadReport readPatchTextFile(const std::filesystem::path& path, PatchRecord& out,
-                             RepairMode mode = RepairMode::InPlace);
+                             RepairMode mode = RepairMode::InPlace,
+                             PatchParts parts = PatchParts::All);
 
 // Shows the load report to the user; the editor uses a message box.
 using ReportSink = std::function<void(const LoadReport&)>;

@@ -92,18 +92,6 @@ const Parameter& parameterOf(Field f) {
     return Parameters[static_cast<std::size_t>(FieldIndex[static_cast<std::size_t>(f)])];
 }
 
-bool exists(const Parameter& p, const PatchRecord& rec) {
-    return p.onlyBelowModType == 0 || rec.ModType < p.onlyBelowModType;
-}
-
-std::optional<Range> rangeFor(const Parameter& p, const PatchRecord& rec) {
-    if (!p.modRanges)
-        return Range{p.min, p.max};
-    if (rec.ModType >= p.modRanges->size())
-        return std::nullopt;
-    return (*p.modRanges)[rec.ModType];
-}
-
 std::string panelText(const Parameter& p, const PatchRecord& rec) {
     return format(p, rec, Target::Panel);
 }

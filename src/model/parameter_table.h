@@ -264,12 +264,21 @@ std::span<const Parameter* const> parametersByRow();
 const Parameter& parameterOf(Field f);
 
 // Whether the value takes part in the patch: false only for the third
-// modulation value while the type has no use for it.
-bool exists(const Parameter& p, const PatchRecord& rec);
+// modulation value while the type has no use for it. Inline, as rangeFor: the
+// patch text reader asks for every cell of every file.
+inline bool exists(const Parameter& p, const PatchRecord& rec) {
+    return p.onlyBelowModType == 0 || rec.ModType < p.onlyBelowModType;
+}
 
 // The range the editor keeps the value in, or nothing when the modulation
 // type gives this value no range.
-std::optional<Range> rangeFor(const Parameter& p, const PatchRecord& rec);
+inline std::optional<Range> rangeFor(const Parameter& p, const PatchRecord& rec) {
+    if (!p.modRanges)
+        return Range{p.min, p.max};
+    if (rec.ModType >= p.modRanges->size())
+        return std::nullopt;
+    return (*p.modRanges)[rec.ModType];
+}
 
 // The text the panel shows. A stored index outside its table is shown as its
 // plain number.

@@ -1,5 +1,6 @@
 #include "plain_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,44 +9,20 @@ namespace tonevault {
 
 namespace {
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Both number readers skip leading blanks and take one optional sign; true
-// for a minus. Leaves `i` on the first character after them.
-bool skipBlanksAndSign(std::string_view text, std::size_t& i) {
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        return text[i++] == '-';
-    return false;
-}
-
-// Numbers this large fail every range the reader checks; stopping here keeps
-// a long run of digits from overflowing.
-constexpr std::int64_t IntegerCap = 1'000'000'000'000'000;
+// Whole numbers of up to 15 decimal digits, and 10^0 .. 10^15, are exact
+// doubles (below 2^53).
+constexpr std::size_t MaxExactDigits = 15;
+constexpr std::array<double, MaxExactDigits + 1> PowersOfTen = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+};
 
 } // namespace
 
 std::string asciiUpper(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        c = upper(c);
+        c = upperAscii(c);
     return out;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    return true;
 }
 
 std::size_t findIgnoringCase(std::string_view text, std::string_view upperText) {
@@ -54,7 +31,7 @@ std::size_t findIgnoringCase(std::string_view text, std::string_view upperText) 
     const std::size_t last = text.size() - upperText.size();
     for (std::size_t at = 0; at <= last; ++at) {
         std::size_t k = 0;
-        while (k < upperText.size() && upper(text[at + k]) == upperText[k])
+        while (k < upperText.size() && upperAscii(text[at + k]) == upperText[k])
             ++k;
         if (k == upperText.size())
             return at;
@@ -72,16 +49,28 @@ double ParseReal(std::string_view text) {
     double digitsOnly = 0;
     bool anyDigit = false;
     bool point = false;
+    std::size_t digits = 0;
+    std::size_t fractionDigits = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        if (isDigit(c)) {
+        if (isAsciiDigit(c)) {
             digitsOnly = digitsOnly * 10 + (c - '0');
             anyDigit = true;
+            ++digits;
+            fractionDigits += point ? 1 : 0;
         } else if (c == '.' && !point) {
             point = true;
         } else {
             break;
         }
+    }
+    // The common case, a plain decimal of at most 15 digits ("0.10", "-3"),
+    // without from_chars: the digits are then a whole number below 2^53,
+    // held exactly, and so is the power of ten below it, so the one division
+    // rounds as from_chars would (both give the double nearest the decimal).
+    if (anyDigit && i == text.size() && digits <= MaxExactDigits) {
+        const double value = digitsOnly / PowersOfTen[fractionDigits];
+        return negative ? -value : value;
     }
     bool negativeExponent = false;
     if (anyDigit && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -91,7 +80,7 @@ double ParseReal(std::string_view text) {
             ++e;
         }
         const std::size_t expDigits = e;
-        while (e < text.size() && isDigit(text[e]))
+        while (e < text.size() && isAsciiDigit(text[e]))
             ++e;
         if (e > expDigits)
             i = e;
@@ -109,20 +98,6 @@ double ParseReal(std::string_view text) {
     else if (ec != std::errc() || end != text.data() + text.size())
         return digitsOnly;
     return negative ? -value : value;
-}
-
-IntegerText parseInteger(std::string_view text) {
-    std::size_t i = 0;
-    const bool negative = skipBlanksAndSign(text, i);
-    std::int64_t value = 0;
-    bool anyDigit = false;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        anyDigit = true;
-        if (value < IntegerCap)
-            value = value * 10 + (text[i] - '0');
-    }
-    const bool valid = anyDigit && i == text.size();
-    return {valid && negative ? -value : value, valid};
 }
 
 bool isNumberText(std::string_view t) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ std::string TrimText(std::string_view text);
 // cell of every file it reads.
 inline std::string_view trimView(std::string_view text) {
     std::size_t begin = 0;
+    // Blanks four at a time first: a notes line's indent is a long run of
+    // them.
+    while (text.size() - begin >= 4 && std::memcmp(text.data() + begin, "    ", 4) == 0)
+        begin += 4;
     while (begin < text.size() && (text[begin] == ' ' || text[begin] == '\t'))
         ++begin;
     std::size_t end = text.size();

@@ -186,3 +186,36 @@ TEST(ReaderDifferential, LineEndRepair) {
         ASSERT_EQ(bytes, expected) << testing::PrintToString(original);
     }
 }
+
+// A read of the values only (as check makes) gives the whole read's report
+// and values, byte for byte, and leaves the texts as a cleared patch has them.
+TEST(ReaderDifferential, ValuesOnlyReadingMatchesTheWholeReading) {
+    Damage damage(5);
+    for (int n = 0; n < 3000; ++n) {
+        std::string bytes = n % 3 == 0   ? damage.randomBytes()
+                            : n % 3 == 1 ? damage.damaged(sample(damage))
+                                         : sample(damage);
+        repairLineEnds(bytes);
+        const PatchRecord start = damage.record();
+        PatchRecord whole = start;
+        const LoadReport want = parsePatchText(bytes, whole);
+        PatchRecord values = start;
+        const LoadReport have = parsePatchText(bytes, values, PatchParts::Values);
+
+        PatchRecord cleared = start;
+        clearValuesAndTexts(cleared);
+        PatchRecord expected = whole;
+        expected.Name = cleared.Name;
+        expected.Notes = cleared.Notes;
+        expected.Author = cleared.Author;
+        expected.Email = cleared.Email;
+        ASSERT_EQ(std::memcmp(&values, &expected, sizeof values), 0)
+            << testing::PrintToString(bytes);
+        ASSERT_EQ(have.failures, want.failures) << testing::PrintToString(bytes);
+        ASSERT_EQ(have.failed.size(), want.failed.size()) << testing::PrintToString(bytes);
+        for (std::size_t i = 0; i < want.failed.size(); ++i) {
+            ASSERT_EQ(have.failed[i].field, want.failed[i].field);
+            ASSERT_EQ(have.failed[i].cell, want.failed[i].cell);
+        }
+    }
+}

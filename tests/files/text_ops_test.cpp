@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
 using namespace tonevault;
 
 TEST(TextOps, TrimText) {
@@ -11,6 +17,27 @@ TEST(TextOps, TrimText) {
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(TrimText(in), out) << '"' << in << '"';
+
+    // Every text of up to nine blanks, tabs and letters (blanks are skipped
+    // four at a time where they can be) against the rule read plainly.
+    std::string text;
+    std::function<void()> every = [&] {
+        std::size_t begin = text.find_first_not_of(" \t");
+        begin = begin == std::string::npos ? text.size() : begin;
+        std::size_t end = text.size();
+        while (end > begin && text[end - 1] == ' ')
+            --end;
+        ASSERT_EQ(trimView(text), std::string_view(text).substr(begin, end - begin))
+            << '"' << text << '"';
+        if (text.size() == 9 || HasFailure())
+            return;
+        for (const char c : {' ', '\t', 'x'}) {
+            text.push_back(c);
+            every();
+            text.pop_back();
+        }
+    };
+    every();
 }
 
 TEST(TextOps, ParseReal) {
@@ -36,6 +63,141 @@ TEST(TextOps, ParseReal) {
     };
     for (const auto& [in, out] : cases)
         EXPECT_DOUBLE_EQ(ParseReal(in), out) << '"' << in << '"';
+}
+
+namespace {
+
+// ParseReal as it was before its shortcut for plain decimals: every number
+// through from_chars. The shortcut must give the same double, bit for bit.
+double parseRealThroughFromChars(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const std::size_t mantissa = i;
+    double digitsOnly = 0;
+    bool anyDigit = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digitsOnly = digitsOnly * 10 + (c - '0');
+            anyDigit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    bool negativeExponent = false;
+    if (anyDigit && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t e = i + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-')) {
+            negativeExponent = text[e] == '-';
+            ++e;
+        }
+        const std::size_t expDigits = e;
+        while (e < text.size() && text[e] >= '0' && text[e] <= '9')
+            ++e;
+        if (e > expDigits)
+            i = e;
+    }
+    if (!anyDigit)
+        return 0;
+    if (i != text.size())
+        return digitsOnly;
+    double value = 0;
+    const auto [end, ec] =
+        std::from_chars(text.data() + mantissa, text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+    else if (ec != std::errc() || end != text.data() + text.size())
+        return digitsOnly;
+    return negative ? -value : value;
+}
+
+void expectSameAsFromChars(const std::string& text) {
+    const double got = ParseReal(text);
+    const double want = parseRealThroughFromChars(text);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
+        << '"' << text << "\": " << got << " instead of " << want;
+}
+
+} // namespace
+
+TEST(TextOps, ParseRealShortcutMatchesFromChars) {
+    // Where the shortcut ends (15 digits), numbers whose division and
+    // decimal rounding could part, and texts it must leave alone.
+    for (const std::string text : {"0.1",
+                                   "0.3",
+                                   "-0",
+                                   "-0.0",
+                                   "0.",
+                                   ".0",
+                                   "-.5",
+                                   "+.5",
+                                   "123456789012345",
+                                   "1234567890123456",
+                                   "12345678901234.5",
+                                   "0.000000000000001",
+                                   "0.0000000000000001",
+                                   "9007199254740993",
+                                   "000000000000000001",
+                                   "99999999999999.99",
+                                   "1.7976931348623157e308",
+                                   "1e400",
+                                   "-1e-400",
+                                   "4.35",
+                                   "0.07",
+                                   "1.15",
+                                   "2.675",
+                                   "  0.10",
+                                   " -4.00",
+                                   "1..2",
+                                   "1.2.3",
+                                   "-",
+                                   "+",
+                                   ".",
+                                   "-.",
+                                   "1e5",
+                                   "1e",
+                                   "0x10",
+                                   "inf",
+                                   "nan",
+                                   "1 "})
+        expectSameAsFromChars(text);
+
+    // Every text of up to four characters from digits, point, signs, an
+    // exponent letter and a blank.
+    const std::string_view alphabet = "0123456789.-+e ";
+    std::string text;
+    std::function<void()> every = [&] {
+        expectSameAsFromChars(text);
+        if (text.size() == 4 || HasFailure())
+            return;
+        for (const char c : alphabet) {
+            text.push_back(c);
+            every();
+            text.pop_back();
+        }
+    };
+    every();
+
+    // Every number a seven-character cell can hold: up to six digits, the
+    // point anywhere among them, and a minus where there is room for it.
+    for (int n = 0; n < 1'000'000 && !HasFailure(); ++n) {
+        const std::string digits = std::to_string(n);
+        for (std::size_t at = 0; at <= digits.size(); ++at) {
+            const std::string number = digits.substr(0, at) + "." + digits.substr(at);
+            expectSameAsFromChars(number);
+            if (n < 100'000)
+                expectSameAsFromChars("-" + number);
+        }
+        expectSameAsFromChars(digits);
+        expectSameAsFromChars("-" + digits);
+    }
 }
 
 TEST(TextOps, ParseInteger) {

@@ -18,12 +18,15 @@ int runCheck(const CheckArgs& a, Context& c) {
         expectKind(file, FileKind::PatchText, a.type);
     int status = ExitOk;
     Json results = Json::array();
+    // One record for every file: each read sets all its values anew.
+    PatchRecord rec{};
     for (const std::string& file : a.files) {
         if (!c.out())
             break;
         const bool ok = eachFile(c, [&] {
-            PatchRecord rec{};
-            const LoadReport report = c.io.readPatch(file, rec);
+            // The report is all a check shows, and only the values make it:
+            // the texts are not read.
+            const LoadReport report = c.io.readPatch(file, rec, PatchParts::Values);
             // Repaired line ends are not a problem: every reader fixes them,
             // and a checkout with LF line ends must not fail the check.
             if (report.failures > 0)
