@@ -45,9 +45,7 @@ class HistoryWiringTest : public ::testing::Test {
         hooks.onShowFolder = [this](const fs::path& folder) { shownFolders.push_back(folder); };
         net = std::make_unique<BankSafetyNet>(std::make_unique<HistoryStore>(state()),
                                               currentProcessId());
-        form = std::make_unique<TMainForm>(session, dialogs, hooks);
-        form->setSafetyNet(net.get());
-        form->show();
+        startRun();
         QApplication::setActiveWindow(form.get());
 
         Bank live;
@@ -60,6 +58,12 @@ class HistoryWiringTest : public ::testing::Test {
         SaveBankFile(file("other.ktb"), other);
     }
 
+    // A run of the editor over the same session and history folder.
+    void startRun() {
+        form = std::make_unique<TMainForm>(session, dialogs, hooks);
+        form->setSafetyNet(net.get());
+        form->show();
+    }
     fs::path state() const { return nativePath(dir.filePath("state")) / "tonevault"; }
     fs::path file(const char* name) const { return nativePath(dir.filePath(name)); }
     HistoryStore& store() const { return *net->store(); }
@@ -205,9 +209,7 @@ TEST_F(HistoryWiringTest, RestoreMakesTheEntryTheBankAsOneUndoStep) {
     ASSERT_EQ(entries().size(), 1u);
 
     // A new run with changes of its own.
-    form = std::make_unique<TMainForm>(session, dialogs, hooks);
-    form->setSafetyNet(net.get());
-    form->show();
+    startRun();
     open("other.ktb");
     storeAnEdit();
     const std::string replaced = bytesOf(session.bank);
@@ -252,9 +254,7 @@ TEST_F(HistoryWiringTest, AnEntryCutShortIsRefusedAndChangesNothing) {
     const fs::path entry = entries()[0].path;
     fs::resize_file(entry, BankFileSize - 1);
 
-    form = std::make_unique<TMainForm>(session, dialogs, hooks);
-    form->setSafetyNet(net.get());
-    form->show();
+    startRun();
     open("other.ktb");
     storeAnEdit();
     const std::string before = bytesOf(session.bank);
