@@ -3,9 +3,6 @@
 #include "file_error.h"
 #include "safe_file.h"
 
-#include <cstring>
-#include <memory>
-
 namespace tonevault {
 
 namespace {
@@ -18,15 +15,14 @@ std::span<char> bytesOf(Bank& bank) {
 } // namespace
 
 void LoadBankFile(const std::filesystem::path& path, Bank& bank) {
-    // The whole image is read first, in one read into a buffer of its size,
-    // so that a file that is short, or is cut short while it is read, leaves
-    // every slot as it was. The buffer is kept for the thread's next load: a
-    // fresh one would come as new pages, which the system zero-fills.
-    thread_local const std::unique_ptr<char[]> image =
-        std::make_unique_for_overwrite<char[]>(BankFileSize);
-    if (readFileInto(path, {image.get(), BankFileSize}) < BankFileSize)
-        throw FileError(path, "Read beyond end of file");
-    std::memcpy(bank.records().data(), image.get(), BankFileSize);
+    // The whole image is read into a spare bank first, so that a file that is
+    // short, or is cut short while it is read, leaves every slot as it was;
+    // only a whole image changes places with the bank's records. The spare
+    // then holds the old records and takes the thread's next load: a fresh
+    // one would come as new pages, which the system zero-fills.
+    thread_local Bank spare;
+    ReadBankFileInPlace(path, spare);
+    swap(bank, spare);
 }
 
 void ReadBankFileInPlace(const std::filesystem::path& path, Bank& scratch) {

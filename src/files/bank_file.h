@@ -12,13 +12,14 @@ inline constexpr std::uintmax_t BankFileSize = SlotCount * PatchRecordSize; // 7
 // when all 73920 bytes were read; a shorter file throws FileError("Read
 // beyond end of file") and leaves every slot as it was. Bytes after the 40th
 // record are ignored. Throws FileError on any I/O failure or when the path is
-// not a regular file.
+// not a regular file. The bank's records are exchanged, not copied: a
+// reference into the bank taken before the load does not see the new bytes.
 void LoadBankFile(const std::filesystem::path& path, Bank& bank);
 
 // As LoadBankFile, for a bank whose contents are thrown away when the load
 // fails: a new bank that replaces nothing until it is whole, or one bank
 // that a command reads many files into one after another. It reads straight
-// into the bank, without LoadBankFile's copy; after a failure the bank holds
+// into the bank, without LoadBankFile's spare; after a failure the bank holds
 // an unspecified mix of old and new bytes.
 void ReadBankFileInPlace(const std::filesystem::path& path, Bank& scratch);
 

@@ -74,7 +74,7 @@ void ClearPatch(PatchRecord& rec) {
 PatchRecord& Bank::operator[](int slot) {
     if (slot < 1 || slot > SlotCount)
         throw std::out_of_range("no patch slot " + std::to_string(slot));
-    return slots_[static_cast<std::size_t>(slot - 1)];
+    return (*slots_)[static_cast<std::size_t>(slot - 1)];
 }
 
 const PatchRecord& Bank::operator[](int slot) const {
@@ -82,8 +82,12 @@ const PatchRecord& Bank::operator[](int slot) const {
 }
 
 void Bank::clearAll() {
-    for (PatchRecord& rec : slots_)
+    for (PatchRecord& rec : *slots_)
         ClearPatch(rec);
+}
+
+bool operator==(const Bank& a, const Bank& b) {
+    return std::memcmp(a.records().data(), b.records().data(), sizeof(Bank::Records)) == 0;
 }
 
 void Session::reset() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace tonevault {
 
@@ -18,25 +19,46 @@ void clearValuesAndTexts(PatchRecord& rec);
 // a length stay, and a bank file written later still carries them.
 void ClearPatch(PatchRecord& rec);
 
-// The 40 slots, numbered 1..40, back to back as in the bank file.
+// The 40 slots, numbered 1..40, back to back as in the bank file. The
+// records live in a block of their own, so that a bank read whole into a
+// spare block can take its place by exchanging the blocks (see swap) instead
+// of copying 73920 bytes. Copies are deep; a bank is never without records.
 class Bank {
   public:
+    using Records = std::array<PatchRecord, SlotCount>;
+
     // A new bank is all zero bytes; start-up clears every slot.
-    Bank() = default;
+    Bank() : slots_(std::make_unique<Records>()) {}
+    Bank(const Bank& other) : slots_(std::make_unique_for_overwrite<Records>()) {
+        *slots_ = *other.slots_;
+    }
+    Bank& operator=(const Bank& other) {
+        *slots_ = *other.slots_;
+        return *this;
+    }
+    ~Bank() = default;
 
     PatchRecord& operator[](int slot);
     const PatchRecord& operator[](int slot) const;
 
     void clearAll();
 
-    std::array<PatchRecord, SlotCount>& records() { return slots_; }
-    const std::array<PatchRecord, SlotCount>& records() const { return slots_; }
+    Records& records() { return *slots_; }
+    const Records& records() const { return *slots_; }
+
+    // Exchanges the two banks' records without copying them. A reference
+    // into either bank follows the records, not the bank.
+    friend void swap(Bank& a, Bank& b) noexcept { a.slots_.swap(b.slots_); }
+
+    // Equal when all 73920 bytes are: fill bytes and characters behind each
+    // text's length count, as they do in the bank file.
+    friend bool operator==(const Bank& a, const Bank& b);
 
   private:
-    std::array<PatchRecord, SlotCount> slots_{};
+    std::unique_ptr<Records> slots_;
 };
 
-static_assert(sizeof(Bank) == SlotCount * PatchRecordSize);
+static_assert(sizeof(Bank::Records) == SlotCount * PatchRecordSize);
 
 // The program's run-time state: the bank, the spare record and the flags the
 // windows share. One object per running editor; each test builds its own.

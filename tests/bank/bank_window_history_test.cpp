@@ -21,8 +21,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <cstring>
-
 using namespace tonevault;
 
 namespace {
@@ -54,7 +52,7 @@ class BankWindowHistoryTest : public ::testing::Test {
             QTest::keyClick(form.get(), Qt::Key_PageUp);
         QTest::keyClick(form.get(), Qt::Key_S);
     }
-    static bool same(const Bank& a, const Bank& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool same(const Bank& a, const Bank& b) { return a == b; }
 
     QTemporaryDir dir;
     Session session;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,7 +35,7 @@ std::string names(const Bank& bank, int first = 1, int last = 6) {
 }
 
 bool same(const Bank& a, const Bank& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return a == b;
 }
 
 } // namespace

@@ -71,6 +71,33 @@ TEST(BankFile, ShortFileIsRefusedAndChangesNoSlot) {
     }
 }
 
+// A load hands the bank the spare's records and keeps the bank's old ones
+// as the next spare: loads into different banks, copies of a loaded bank and
+// a failed load after a good one must never see each other's bytes.
+TEST(BankFile, LoadsOneAfterAnotherKeepEveryBankItsOwn) {
+    TempDir dir;
+    const Bank a = noisyBank(11);
+    const Bank b = noisyBank(12);
+    SaveBankFile(dir / "a.ktb", a);
+    SaveBankFile(dir / "b.ktb", b);
+    test::writeAll(dir / "short.ktb", image(b).substr(0, 5000));
+
+    Bank first = noisyBank(13);
+    Bank second = noisyBank(14);
+    LoadBankFile(dir / "a.ktb", first);
+    const Bank copy = first;
+    LoadBankFile(dir / "b.ktb", second);
+    EXPECT_THROW(LoadBankFile(dir / "short.ktb", first), FileError);
+    EXPECT_THROW(LoadBankFile(dir / "short.ktb", second), FileError);
+    first[1].Volume = static_cast<std::uint8_t>(first[1].Volume + 1);
+
+    EXPECT_EQ(image(second), image(b));
+    EXPECT_EQ(image(copy), image(a)) << "a copy keeps its own records";
+    EXPECT_NE(image(first), image(a));
+    first[1].Volume = a[1].Volume;
+    EXPECT_EQ(image(first), image(a));
+}
+
 TEST(BankFile, LongerFileLoadsAndIgnoresTheRest) {
     TempDir dir;
     const Bank saved = noisyBank(3);

@@ -189,6 +189,6 @@ TEST(BankOperations, ASlotOutsideTheBankChangesNothing) {
     for (const Case& c : cases) {
         Bank bank = original;
         EXPECT_THROW(c.op(bank), std::out_of_range) << c.what;
-        EXPECT_EQ(std::memcmp(&bank, &original, sizeof bank), 0) << c.what;
+        EXPECT_TRUE(bank == original) << c.what;
     }
 }

@@ -127,7 +127,7 @@ TEST(FieldValue, NamesFollowTheRecordTable) {
 TEST(Bank, NewBankIsZeroAndSlotsAreNumberedFromOne) {
     Bank bank;
     const auto* raw = reinterpret_cast<const unsigned char*>(bank.records().data());
-    for (std::size_t i = 0; i < sizeof(Bank); ++i)
+    for (std::size_t i = 0; i < sizeof(Bank::Records); ++i)
         ASSERT_EQ(raw[i], 0);
     bank[40].Volume = 7;
     EXPECT_EQ(bank.records()[39].Volume, 7);
@@ -166,6 +166,6 @@ TEST(Session, ResetIsTheStartOfARun) {
     EXPECT_EQ(s.SelRow, 1);
     Bank cleared;
     cleared.clearAll();
-    EXPECT_EQ(std::memcmp(&s.bank, &cleared, sizeof(Bank)), 0) << "every slot cleared";
+    EXPECT_TRUE(s.bank == cleared) << "every slot cleared";
     EXPECT_EQ(s.SpareRecord.Volume, 55) << "an edit's copy is the edit's business";
 }

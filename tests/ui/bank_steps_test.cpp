@@ -24,7 +24,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <cstring>
 #include <functional>
 
 using namespace tonevault;
@@ -51,7 +50,7 @@ class BankStepsTest : public ::testing::Test {
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QString volume() const { return form->findChild<QLineEdit*>("Edit19")->text(); }
     Bank bankNow() const { return session.bank; }
-    static bool same(const Bank& a, const Bank& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool same(const Bank& a, const Bank& b) { return a == b; }
 
     QTemporaryDir dir;
     Session session;

@@ -132,12 +132,12 @@ TEST_F(CopyClearTest, AnInvalidNumberKeepsTheDialogOpenWithItsTexts) {
         EXPECT_EQ(to()->text(), t);
     }
     EXPECT_EQ(dialogs.errors.size(), 4) << "one box for each OK, even with both wrong";
-    EXPECT_EQ(std::memcmp(&before, &session.bank, sizeof before), 0);
+    EXPECT_TRUE(before == session.bank);
 
     QTest::mouseClick(copy->findChild<QPushButton*>("CancelBtn"), Qt::LeftButton);
     EXPECT_FALSE(copy->isVisible());
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_EQ(std::memcmp(&before, &session.bank, sizeof before), 0);
+    EXPECT_TRUE(before == session.bank);
 }
 
 TEST_F(CopyClearTest, CopyIsRefusedDuringAnEdit) {

@@ -85,7 +85,7 @@ class HistoryWiringTest : public ::testing::Test {
     }
     void trigger(const char* item) { form->fileMenu()->findChild<QAction*>(item)->trigger(); }
     static std::string bytesOf(const Bank& bank) {
-        return {reinterpret_cast<const char*>(&bank), sizeof bank};
+        return {reinterpret_cast<const char*>(bank.records().data()), sizeof(Bank::Records)};
     }
     static std::string bytesOf(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);

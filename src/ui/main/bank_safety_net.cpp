@@ -2,7 +2,6 @@
 
 #include "files/file_error.h"
 
-#include <cstring>
 #include <utility>
 
 namespace tonevault {
@@ -37,9 +36,7 @@ void BankSafetyNet::start() {
 void BankSafetyNet::bankChanged(const Bank& bank, const std::filesystem::path& source) {
     if (!store_)
         return;
-    if (recovered_ && recoveredSource_ == source &&
-        std::memcmp(recovered_->records().data(), bank.records().data(), sizeof(bank.records())) ==
-            0)
+    if (recovered_ && recoveredSource_ == source && *recovered_ == bank)
         return;
     try {
         store_->writeRecovery(pid_, bank, source);

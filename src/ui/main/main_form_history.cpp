@@ -9,8 +9,6 @@
 
 #include <QDir>
 
-#include <cstring>
-
 namespace tonevault {
 
 void TMainForm::setSafetyNet(BankSafetyNet* net) {
@@ -20,8 +18,7 @@ void TMainForm::setSafetyNet(BankSafetyNet* net) {
 // The bank between commands has changes in no file: it differs from the
 // bank file last opened or saved (or from the new bank before any).
 bool TMainForm::presentUnsaved() const {
-    return std::memcmp(baseline_.bank().records().data(), history_.present().records().data(),
-                       sizeof(Bank)) != 0;
+    return baseline_.bank() != history_.present();
 }
 
 void TMainForm::keepBank(HistoryReason reason) {
