@@ -25,11 +25,11 @@
 #include "ratio_reporter.h"
 #include "ui/main/main_form.h"
 #include "ui/main/user_dialogs.h"
+#include "ui/main/value_box.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 
 #include <cstdio>
@@ -166,7 +166,7 @@ class OneBoxText final : public WindowStep {
     }
 
   private:
-    QLineEdit* box_;
+    ValueBox* box_;
     bool up_ = true;
 };
 
@@ -241,7 +241,7 @@ class ChangedBoxesText final : public WindowStep {
 
   private:
     struct Change {
-        QLineEdit* box;
+        ValueBox* box;
         QString from; // in the lower slot
         QString to;   // in the one above
     };

@@ -9,6 +9,7 @@
 #include "qt_print.h"
 #include "ui/bank/bank_form.h"
 #include "ui/main/main_form.h"
+#include "ui/main/value_box.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -85,7 +85,7 @@ class BankFormTest : public ::testing::Test {
             n << name(s);
         return n.join(' ');
     }
-    QString volume() const { return form->findChild<QLineEdit*>("Edit19")->text(); }
+    QString volume() const { return form->findChild<ValueBox*>("Edit19")->text(); }
     QPoint rowPoint(int slot, int dy = 0) const {
         list()->scrollToItem(list()->item(slot - 1, 2));
         return list()->visualItemRect(list()->item(slot - 1, 2)).center() + QPoint(0, dy);

@@ -6,6 +6,7 @@
 #include "ui/companions/info_form.h"
 #include "ui/main/copy_form.h"
 #include "ui/main/main_form.h"
+#include "ui/main/value_box.h"
 
 #include <gtest/gtest.h>
 

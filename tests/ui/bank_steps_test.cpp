@@ -9,6 +9,7 @@
 #include "platform/native_path.h"
 #include "ui/main/copy_form.h"
 #include "ui/main/main_form.h"
+#include "ui/main/value_box.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ class BankStepsTest : public ::testing::Test {
     }
     void trigger(const char* item) { form->fileMenu()->findChild<QAction*>(item)->trigger(); }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    QString volume() const { return form->findChild<QLineEdit*>("Edit19")->text(); }
+    QString volume() const { return form->findChild<ValueBox*>("Edit19")->text(); }
     Bank bankNow() const { return session.bank; }
     static bool same(const Bank& a, const Bank& b) { return a == b; }
 

@@ -2,6 +2,7 @@
 #include "qt_print.h"
 #include "ui/main/copy_form.h"
 #include "ui/main/main_form.h"
+#include "ui/main/value_box.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST_F(CopyClearTest, OkCopiesTheWholeRecordAndShowsIt) {
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(std::memcmp(&session.bank[1], &session.bank[9], sizeof(PatchRecord)), 0);
-    EXPECT_EQ(form->findChild<QLineEdit*>("Edit19")->text(), "9")
+    EXPECT_EQ(form->findChild<ValueBox*>("Edit19")->text(), "9")
         << "the panel shows the copy onto the current slot";
     EXPECT_EQ(session.bank[2].Volume, 2);
 }
@@ -151,7 +152,7 @@ TEST_F(CopyClearTest, ClearAsksFirstAndRedrawsEitherWay) {
     session.CurrentPatch = 5;
     session.bank[5].Name.assign(std::string(40, 'n'));
     form->RefreshPanel();
-    auto* volume = form->findChild<QLineEdit*>("Edit19");
+    auto* volume = form->findChild<ValueBox*>("Edit19");
 
     dialogs.confirmAnswer = false;
     volume->setText("marker");

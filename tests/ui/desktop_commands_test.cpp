@@ -7,6 +7,7 @@
 #include "files/file_error.h"
 #include "platform/native_path.h"
 #include "ui/main/main_form.h"
+#include "ui/main/value_box.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -92,7 +92,7 @@ class DesktopCommandsTest : public ::testing::Test {
         return path;
     }
 
-    QString box(const char* name) const { return form->findChild<QLineEdit*>(name)->text(); }
+    QString box(const char* name) const { return form->findChild<ValueBox*>(name)->text(); }
 
     QTemporaryDir dir;
     Session session;

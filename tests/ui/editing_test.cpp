@@ -7,12 +7,12 @@
 #include "qt_print.h"
 #include "ui/main/copy_form.h"
 #include "ui/main/main_form.h"
+#include "ui/main/value_box.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -39,7 +39,7 @@ class EditingTest : public ::testing::Test {
         }
     }
 
-    QLineEdit* box(const char* name) const { return form->findChild<QLineEdit*>(name); }
+    ValueBox* box(const char* name) const { return form->findChild<ValueBox*>(name); }
     QToolButton* button(const char* name) const { return form->findChild<QToolButton*>(name); }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -273,13 +273,19 @@ TEST_F(EditingTest, AClickPutsTheCursorOnABoxAndNeverSelectsItsText) {
     QTest::mouseClick(box("Edit43"), Qt::LeftButton);
     EXPECT_EQ(highlighted(), QStringList{"Edit46"}) << "a greyed box is a hole";
 
-    QLineEdit* gain = box("Edit21");
+    ValueBox* gain = box("Edit21");
     QTest::mouseDClick(gain, Qt::LeftButton);
     QTest::mousePress(gain, Qt::LeftButton, {}, QPoint(1, 8));
     QTest::mouseMove(gain, QPoint(30, 8));
     QTest::mouseRelease(gain, Qt::LeftButton, {}, QPoint(30, 8));
-    for (const Parameter& p : Parameters)
-        EXPECT_FALSE(box(p.box)->hasSelectedText()) << p.box;
+    EXPECT_EQ(highlighted(), QStringList{"Edit21"}) << "a drag is a click on the box it starts on";
+    EXPECT_NE(QApplication::focusWidget(), gain);
+    // What a screen reader sees: no box holds a selection.
+    for (const Parameter& p : Parameters) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box(p.box));
+        ASSERT_TRUE(a && a->textInterface()) << p.box;
+        EXPECT_EQ(a->textInterface()->selectionCount(), 0) << p.box;
+    }
 }
 
 // A value step changes one box, and only that box is redrawn.

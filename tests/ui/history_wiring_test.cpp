@@ -11,6 +11,7 @@
 #include "ui/main/command_guard.h"
 #include "ui/main/history_dialog.h"
 #include "ui/main/main_form.h"
+#include "ui/main/value_box.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -228,7 +228,7 @@ TEST_F(HistoryWiringTest, RestoreMakesTheEntryTheBankAsOneUndoStep) {
 
     QTest::mouseClick(history->restoreButton(), Qt::LeftButton);
     EXPECT_TRUE(bytesOf(session.bank) == keptBank);
-    EXPECT_EQ(form->findChild<QLineEdit*>("Edit19")->text().toStdString(),
+    EXPECT_EQ(form->findChild<ValueBox*>("Edit19")->text().toStdString(),
               std::to_string(session.bank[1].Volume));
     // The bank it replaced had unsaved changes: kept first, and listed.
     ASSERT_EQ(entries().size(), 2u);

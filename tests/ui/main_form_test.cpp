@@ -5,6 +5,7 @@
 #include "ui/main/copy_form.h"
 #include "ui/main/main_form.h"
 #include "ui/main/patch_number_pictures.h"
+#include "ui/main/value_box.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -30,7 +30,7 @@ class MainFormTest : public ::testing::Test {
         QApplication::setActiveWindow(form.get());
     }
 
-    QLineEdit* box(const char* name) const { return form->findChild<QLineEdit*>(name); }
+    ValueBox* box(const char* name) const { return form->findChild<ValueBox*>(name); }
     QToolButton* button(const char* name) const { return form->findChild<QToolButton*>(name); }
     QImage picture() const { return form->findChild<QLabel*>("Image1")->pixmap().toImage(); }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
@@ -61,7 +61,7 @@ TEST_F(MainFormTest, ShowsTheClearedPatchAfterStartUp) {
     for (auto [name, text] : expected) {
         ASSERT_NE(box(name), nullptr) << name;
         EXPECT_EQ(box(name)->text(), text) << name;
-        EXPECT_TRUE(box(name)->isReadOnly()) << name;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(box(name))->state().readOnly) << name;
     }
     EXPECT_TRUE(box("Edit43")->isEnabled());
     EXPECT_EQ(picture(), makePatchNumberPictures().at(0).toImage()) << "U01";
@@ -172,9 +172,9 @@ TEST_F(MainFormTest, ValueBoxesSitOnTheGridAndNameThemselves) {
     const char* columns[] = {"Comp.", "Dist", "Silen.", "EQ",  "Speak.",
                              "Wah",   "M/P",  "Delay",  "Rev."};
     ASSERT_EQ(std::size(boxes), 44u);
-    EXPECT_EQ(form->findChildren<QLineEdit*>().size(), 44);
+    EXPECT_EQ(form->findChildren<ValueBox*>().size(), 44);
     for (const Box& b : boxes) {
-        QLineEdit* e = box(b.name);
+        ValueBox* e = box(b.name);
         ASSERT_NE(e, nullptr) << b.name;
         EXPECT_EQ(form->valueBox(b.column, b.row), e) << b.name;
         EXPECT_EQ(QRect(e->mapTo(form.get(), QPoint(0, 0)), e->size()),
@@ -189,6 +189,12 @@ TEST_F(MainFormTest, ValueBoxesSitOnTheGridAndNameThemselves) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box("Edit19"));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text(QAccessible::Value), "100");
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_TRUE(a->state().readOnly);
+    QAccessibleTextInterface* text = a->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), "100");
+    EXPECT_EQ(text->offsetAtPoint(text->characterRect(1).center()), 1);
     const QFont f = box("Edit10")->font();
     EXPECT_TRUE(f.bold() && f.italic());
     EXPECT_EQ(f.pixelSize(), 12);

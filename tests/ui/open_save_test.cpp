@@ -7,6 +7,7 @@
 #include "platform/native_path.h"
 #include "support/qt_file_support.h"
 #include "ui/main/main_form.h"
+#include "ui/main/value_box.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,7 +45,7 @@ class OpenSaveTest : public ::testing::Test {
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
-    QLineEdit* box(const char* name) const { return form->findChild<QLineEdit*>(name); }
+    ValueBox* box(const char* name) const { return form->findChild<ValueBox*>(name); }
     // Through the window's key handler, as a user presses the keys; an error
     // then reaches the application's handler.
     void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {

@@ -5,14 +5,15 @@
 #include "model/bank.h"
 #include "model/parameter_table.h"
 #include "ui/main/panel_grid.h"
+#include "ui/main/value_box.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -42,24 +43,33 @@ class PanelGridTest : public ::testing::Test {
         session.reset();
         grid->showRecord(session.bank[1]);
         window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (const Parameter& p : Parameters)
+            box(p.box)->installEventFilter(&painted);
     }
 
-    QLineEdit* box(const char* name) const { return grid->findChild<QLineEdit*>(name); }
+    ValueBox* box(const char* name) const { return grid->findChild<ValueBox*>(name); }
 
-    // setText clears a box's modified flag: after this, a box still marked
-    // was never set.
+    // Forgets the paints so far: after this, a box that paints was changed.
     void markEveryBox() {
-        for (const Parameter& p : Parameters)
-            box(p.box)->setModified(true);
+        QApplication::processEvents();
+        painted.names.clear();
     }
-    QStringList boxesSet() const {
-        QStringList names;
-        for (const Parameter& p : Parameters)
-            if (!box(p.box)->isModified())
-                names << p.box;
+    QStringList boxesSet() {
+        QApplication::processEvents();
+        QStringList names(painted.names.begin(), painted.names.end());
+        names.sort();
         return names;
     }
 
+    struct PaintRecorder : QObject {
+        std::set<QString> names;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                names.insert(o->objectName());
+            return false;
+        }
+    } painted;
     Session session;
     Owner owner;
     QWidget window;
@@ -68,7 +78,7 @@ class PanelGridTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(PanelGridTest, ShowingARecordSetsOnlyTheBoxesWhoseTextChanged) {
+TEST_F(PanelGridTest, ShowingARecordRepaintsOnlyTheBoxesThatChanged) {
     const struct {
         const char* what;
         std::function<void(PatchRecord&)> change;
@@ -80,7 +90,7 @@ TEST_F(PanelGridTest, ShowingARecordSetsOnlyTheBoxesWhoseTextChanged) {
         {"a value shown the same", [](PatchRecord& r) { r.CompOn = 3; }, {}}, // "On" either way
         {"the type greys a value it has no use for, its text kept",
          [](PatchRecord& r) { r.ModType = 3; },
-         {"Edit39"},
+         {"Edit39", "Edit43"},
          false},
         {"three values",
          [](PatchRecord& r) {

@@ -171,7 +171,7 @@ void TMainForm::describePatch() {
         Image1->setAccessibleDescription(description);
 }
 
-QLineEdit* TMainForm::valueBox(int column, int row) const {
+ValueBox* TMainForm::valueBox(int column, int row) const {
     return grid_->box(column, row);
 }
 

@@ -22,7 +22,6 @@
 
 class QAction;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QToolButton;
 
@@ -162,7 +161,7 @@ class TMainForm : public QWidget,
     // the EQ window and the Info window take no input, whether shown or not.
     void setInputWindowsEnabled(bool enabled);
 
-    QLineEdit* valueBox(int column, int row) const;
+    ValueBox* valueBox(int column, int row) const;
     QMenu* fileMenu() const { return PopupMenu1; }
     TCopyForm* copyForm() const { return CopyForm.get(); }
     FileDialogState& openDialog() { return OpenDialog1; }

@@ -3,8 +3,8 @@
 #include "command_guard.h"
 #include "model/parameter_table.h"
 #include "platform/form_font.h"
+#include "value_box.h"
 
-#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -23,10 +23,8 @@ bool isMouseEvent(QEvent::Type type) {
 
 } // namespace
 
-// The boxes take their font and colours from the grid, set once: a box made
-// inside it is laid out once in its own font, where setting the font on each
-// box would lay out all 44 twice. The grid draws nothing and takes no click a
-// box or label would have had.
+// The boxes take their font and colours from the grid, set once. The grid
+// draws nothing and takes no click a box or label would have had.
 PanelGrid::PanelGrid(PanelGridOwner& owner, QWidget* parent)
     : PanelGrid(owner, parent, formFont("Arial", 12, true, true)) {}
 
@@ -46,11 +44,9 @@ PanelGrid::PanelGrid(PanelGridOwner& owner, QWidget* parent, const QFont& font)
     setContextMenuPolicy(Qt::PreventContextMenu);
     for (std::size_t i = 0; i < Parameters.size(); ++i) {
         const Parameter& p = Parameters[i];
-        auto* box = new QLineEdit(this);
+        auto* box = new ValueBox(this);
         box->setObjectName(QString::fromLatin1(p.box));
         box->setGeometry(36 * (p.column - 1), 18 * (p.row - 1), 33, 17);
-        box->setReadOnly(true);
-        box->setCursor(Qt::ArrowCursor);
         // A click may enter the box, but Edit2Click hands the focus straight
         // back to the window; Tab never lands here.
         box->setFocusPolicy(Qt::ClickFocus);
@@ -65,7 +61,7 @@ PanelGrid::PanelGrid(PanelGridOwner& owner, QWidget* parent, const QFont& font)
     }
 }
 
-QLineEdit* PanelGrid::box(int column, int row) const {
+ValueBox* PanelGrid::box(int column, int row) const {
     const Parameter* p = parameterAt(column, row);
     return p ? boxes_[static_cast<std::size_t>(p - Parameters.data())] : nullptr;
 }
@@ -73,12 +69,8 @@ QLineEdit* PanelGrid::box(int column, int row) const {
 void PanelGrid::showRecord(const PatchRecord& rec) {
     for (std::size_t i = 0; i < Parameters.size(); ++i) {
         const Parameter& p = Parameters[i];
-        QLineEdit* box = boxes_[i];
-        const QString text = QString::fromStdString(panelText(p, rec));
-        if (box->text() != text)
-            box->setText(text);
-        if (box->cursorPosition() != 0)
-            box->setCursorPosition(0);
+        ValueBox* box = boxes_[i];
+        box->setText(QString::fromStdString(panelText(p, rec)));
         // A value the modulation type has no use for stays visible, greyed.
         if (p.onlyBelowModType != 0 && box->isEnabled() != exists(p, rec))
             box->setEnabled(exists(p, rec));
@@ -87,8 +79,8 @@ void PanelGrid::showRecord(const PatchRecord& rec) {
 
 void PanelGrid::highlight(int column, int row) {
     const bool select = column != 0 && row != 0;
-    const QLineEdit* selected = select ? box(column, row) : nullptr;
-    for (QLineEdit* b : boxes_) {
+    const ValueBox* selected = select ? box(column, row) : nullptr;
+    for (ValueBox* b : boxes_) {
         const bool on = b == selected;
         const QPalette& wanted = on ? selectedPalette_ : boxPalette_;
         if (b->palette().color(QPalette::Base) != wanted.color(QPalette::Base))
@@ -106,7 +98,7 @@ void PanelGrid::Edit2Click() {
 }
 
 bool PanelGrid::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
+    auto* box = qobject_cast<ValueBox*>(watched);
     if (!box)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn)

@@ -7,9 +7,9 @@
 
 #include <array>
 
-class QLineEdit;
-
 namespace tonevault {
+
+class ValueBox;
 
 // Who hears of a left click on a value box: the main window, which moves the
 // cursor there through the editor during an edit. The grid only reports the
@@ -44,7 +44,7 @@ class PanelGrid : public QWidget {
     void highlight(int column, int row);
 
     // The box of a cell; null for a cell without one.
-    QLineEdit* box(int column, int row) const;
+    ValueBox* box(int column, int row) const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,7 +56,7 @@ class PanelGrid : public QWidget {
 
     PanelGridOwner& owner_;
     // Indexed like Parameters.
-    std::array<QLineEdit*, FieldCount> boxes_{};
+    std::array<ValueBox*, FieldCount> boxes_{};
     QPalette boxPalette_;      // the button-face colour of every box
     QPalette selectedPalette_; // the window colour of the box under the cursor
 };
