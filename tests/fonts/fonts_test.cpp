@@ -1,3 +1,5 @@
+#include "platform/form_font.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QMenu>
@@ -38,6 +40,25 @@ TEST(Fonts, PanelFacesResolveToMetricCompatibleOnes) {
         EXPECT_EQ(info.family().toStdString(), c.resolved) << c.asked;
         EXPECT_EQ(info.fixedPitch(), c.fixedPitch) << c.asked;
     }
+}
+
+// The windows name the stand-in itself where Arial or Courier New is missing:
+// the same face the font matcher would have found for the name, in every
+// style the windows use. A family with no stand-in keeps its name.
+TEST(Fonts, FormFontsNameTheFaceTheirFamilyResolvesTo) {
+    for (const char* family : {"Arial", "Courier New"}) {
+        for (const bool italic : {false, true}) {
+            QFont asked(QString::fromLatin1(family));
+            asked.setPixelSize(12);
+            asked.setBold(true);
+            asked.setItalic(italic);
+            const QFontInfo named(tonevault::formFont(family, 12, true, italic));
+            const QFontInfo matched(asked);
+            EXPECT_EQ(named.family(), matched.family()) << family;
+            EXPECT_EQ(named.styleName(), matched.styleName()) << family;
+        }
+    }
+    EXPECT_EQ(tonevault::formFont("MS Sans Serif", 11).family(), "MS Sans Serif");
 }
 
 } // namespace

@@ -116,11 +116,8 @@ TMainForm::TMainForm(Session& session, UserDialogs& dialogs, MainFormHooks& hook
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
 
-    // The captions and the boxes are drawn in the face the labels' Arial
-    // resolves to, named as such: Qt then looks for a stand-in for Arial once,
-    // not once more for the bold italic of the captions.
     const QFont labelFont = formFont("Arial", 11, true);
-    const QFont captionFont = inFaceOf(formFont("Arial", 12, true, true), labelFont);
+    const QFont captionFont = formFont("Arial", 12, true, true);
     buildTopStrip(captionFont);
     buildLabels(labelFont);
     buildPanel(captionFont);
