@@ -26,13 +26,16 @@ QStyleOptionFrame frameOption(const QWidget& box) {
     return option;
 }
 
-// The text's room inside the frame, and the margin a line edit keeps on
-// either side of its text within it.
-constexpr int HorizontalMargin = 2;
-
-QRect contentsOf(const QWidget& box) {
-    const QStyleOptionFrame option = frameOption(box);
+// The text's room inside the frame.
+QRect contentsOf(const QWidget& box, const QStyleOptionFrame& option) {
     return box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+}
+
+// Where a left-aligned line edit starts its text's baseline in `contents`: a
+// margin of 2 pixels on the left, the line centred in the height.
+QPoint baselineStart(const QRect& contents, const QFontMetrics& fm, const QString& text) {
+    const int height = std::max(fm.boundingRect(text).height(), fm.height());
+    return {contents.x() + 2, contents.y() + (contents.height() - height + 1) / 2 + fm.ascent()};
 }
 
 // What a screen reader sees: a read-only text box whose value and text are
@@ -136,19 +139,17 @@ void ValueBox::setText(const QString& text) {
 }
 
 QPoint ValueBox::textOrigin() const {
-    const QRect r = contentsOf(*this);
-    const QFontMetrics fm = fontMetrics();
-    const int height = std::max(fm.boundingRect(text_).height(), fm.height());
-    return {r.x() + HorizontalMargin, r.y() + (r.height() - height + 1) / 2 + fm.ascent()};
+    return baselineStart(contentsOf(*this, frameOption(*this)), fontMetrics(), text_);
 }
 
 void ValueBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QStyleOptionFrame option = frameOption(*this);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
-    painter.setClipRect(style()->subElementRect(QStyle::SE_LineEditContents, &option, this));
+    const QRect contents = contentsOf(*this, option);
+    painter.setClipRect(contents);
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(textOrigin(), text_);
+    painter.drawText(baselineStart(contents, fontMetrics(), text_), text_);
 }
 
 } // namespace tonevault
