@@ -1,5 +1,6 @@
 #include "app/companions.h"
 #include "fake_dialogs.h"
+#include "paint_counter.h"
 #include "qt_print.h"
 #include "ui/companions/about_form.h"
 #include "ui/companions/eq_form.h"
@@ -252,22 +253,14 @@ TEST_F(CompanionsWiringTest, EqStepsRepaintTheCurveOnlyWithTheCursorInTheEqColum
     click("EQButton");
     TEQForm* eq = companions.eq();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(eq));
-    int paints = 0;
-    struct PaintCounter : QObject {
-        int& count;
-        explicit PaintCounter(int& c) : count(c) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            count += e->type() == QEvent::Paint;
-            return false;
-        }
-    } counter(paints);
-    eq->installEventFilter(&counter);
+    PaintCounter counter;
+    counter.watch(eq);
     auto paintsAfter = [&](const char* button) {
         QApplication::processEvents();
-        paints = 0;
+        counter.paints.clear();
         click(button);
         QApplication::processEvents();
-        return paints;
+        return counter.paints[eq->objectName()];
     };
     const QImage flat = eq->grab().toImage();
 

@@ -4,6 +4,7 @@
 #include "fake_dialogs.h"
 #include "fake_hooks.h"
 #include "model/parameter_table.h"
+#include "paint_counter.h"
 #include "qt_print.h"
 #include "ui/main/copy_form.h"
 #include "ui/main/main_form.h"
@@ -290,17 +291,10 @@ TEST_F(EditingTest, AClickPutsTheCursorOnABoxAndNeverSelectsItsText) {
 
 // A value step changes one box, and only that box is redrawn.
 TEST_F(EditingTest, AValueStepRepaintsOneBox) {
-    struct PaintCounter : QObject {
-        std::map<QString, int> paints;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Paint)
-                ++paints[o->objectName()];
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     for (const Parameter& p : Parameters)
-        box(p.box)->installEventFilter(&counter);
+        counter.watch(box(p.box));
     click("EditButton");
     click("ParamDownButton");
     QApplication::processEvents();

@@ -4,6 +4,7 @@
 #include "fake_dialogs.h"
 #include "model/bank.h"
 #include "model/parameter_table.h"
+#include "paint_counter.h"
 #include "ui/main/panel_grid.h"
 #include "ui/main/value_box.h"
 
@@ -13,7 +14,6 @@
 #include <QTest>
 
 #include <functional>
-#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -45,31 +45,25 @@ class PanelGridTest : public ::testing::Test {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         for (const Parameter& p : Parameters)
-            box(p.box)->installEventFilter(&painted);
+            painted.watch(box(p.box));
     }
 
     ValueBox* box(const char* name) const { return grid->findChild<ValueBox*>(name); }
 
     // Forgets the paints so far: after this, a box that paints was changed.
-    void markEveryBox() {
+    void forgetPaints() {
         QApplication::processEvents();
-        painted.names.clear();
+        painted.paints.clear();
     }
-    QStringList boxesSet() {
+    QStringList boxesPainted() {
         QApplication::processEvents();
-        QStringList names(painted.names.begin(), painted.names.end());
-        names.sort();
+        QStringList names;
+        for (const auto& [name, count] : painted.paints)
+            names << name;
         return names;
     }
 
-    struct PaintRecorder : QObject {
-        std::set<QString> names;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Paint)
-                names.insert(o->objectName());
-            return false;
-        }
-    } painted;
+    PaintCounter painted;
     Session session;
     Owner owner;
     QWidget window;
@@ -107,9 +101,9 @@ TEST_F(PanelGridTest, ShowingARecordRepaintsOnlyTheBoxesThatChanged) {
         grid->showRecord(before);
         PatchRecord after = before;
         c.change(after);
-        markEveryBox();
+        forgetPaints();
         grid->showRecord(after);
-        EXPECT_EQ(boxesSet(), c.set) << c.what;
+        EXPECT_EQ(boxesPainted(), c.set) << c.what;
         for (const Parameter& p : Parameters)
             EXPECT_EQ(box(p.box)->text().toStdString(), panelText(p, after)) << c.what << p.box;
         EXPECT_EQ(box("Edit43")->isEnabled(), c.thirdModValueShown) << c.what;
